@@ -1,0 +1,188 @@
+#include "Foundation/Dates.h"
+
+#include "Foundation/Text.h"
+
+#include <unicode/calendar.h>
+#include <unicode/gregocal.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace morvelle::dates {
+
+namespace {
+
+std::mutex g_zoneMutex;
+QString& zoneOverride() {
+    static QString value;
+    return value;
+}
+
+std::unique_ptr<icu::TimeZone> zoneFor(const QString& zoneId) {
+    const QString id = zoneId.isEmpty() ? currentTimeZoneId() : zoneId;
+    const QByteArray utf8 = id.toUtf8();
+    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(utf8.constData())));
+}
+
+icu::Locale localeFor(const QString& localeId) {
+    const QString id = localeId.isEmpty() ? text::currentLocaleId() : localeId;
+    return icu::Locale(id.toUtf8().constData());
+}
+
+std::unique_ptr<icu::Calendar> gregorian(const QString& zoneId) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto cal = std::make_unique<icu::GregorianCalendar>(zoneFor(zoneId).release(), icu::Locale("en_US_POSIX"), status);
+    if (U_FAILURE(status)) return nullptr;
+    cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+    return cal;
+}
+
+// The user's calendar in the current locale.
+std::unique_ptr<icu::Calendar> userCalendar(const QString& zoneId) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> cal(icu::Calendar::createInstance(zoneFor(zoneId).release(), localeFor({}), status));
+    if (U_FAILURE(status) || !cal) return gregorian(zoneId);
+    cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+    return cal;
+}
+
+QString fromIcu(const icu::UnicodeString& u) {
+    return QString(reinterpret_cast<const QChar*>(u.getBuffer()), u.length());
+}
+
+}  // namespace
+
+QString currentTimeZoneId() {
+    {
+        std::lock_guard lock(g_zoneMutex);
+        if (!zoneOverride().isEmpty()) return zoneOverride();
+    }
+    std::unique_ptr<icu::TimeZone> tz(icu::TimeZone::createDefault());
+    icu::UnicodeString id;
+    tz->getID(id);
+    std::string s;
+    id.toUTF8String(s);
+    return QString::fromStdString(s);
+}
+
+void setTimeZoneOverride(const QString& zoneId) {
+    std::lock_guard lock(g_zoneMutex);
+    zoneOverride() = zoneId;
+}
+
+QString format(Instant t, const QString& pattern, const QString& localeId, const QString& zoneId) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString p(reinterpret_cast<const UChar*>(pattern.utf16()), static_cast<int32_t>(pattern.size()));
+    icu::SimpleDateFormat fmt(p, localeFor(localeId), status);
+    if (U_FAILURE(status)) return {};
+    UErrorCode calStatus = U_ZERO_ERROR;
+    fmt.adoptCalendar(new icu::GregorianCalendar(zoneFor(zoneId).release(), localeFor(localeId), calStatus));
+    icu::UnicodeString out;
+    fmt.format(udateFromInstant(t), out);
+    return fromIcu(out);
+}
+
+QString dayString(Instant t, const QString& zoneId) { return format(t, QStringLiteral("yyyy-MM-dd"), QStringLiteral("en_US_POSIX"), zoneId); }
+
+std::optional<Instant> parseDay(const QString& s, const QString& zoneId) {
+    if (s.size() != 10 || s[4] != u'-' || s[7] != u'-') return std::nullopt;
+    auto digits = [&](int from, int count) -> int {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9') return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    if (year < 0 || month < 1 || month > 12 || day < 1) return std::nullopt;
+    auto cal = gregorian(zoneId);
+    if (!cal) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    cal->clear();
+    cal->set(year, month - 1, 1, 0, 0, 0);
+    const int32_t daysInMonth = cal->getActualMaximum(UCAL_DAY_OF_MONTH, status);
+    if (U_FAILURE(status) || day > daysInMonth) return std::nullopt;
+    cal->set(UCAL_DATE, day);
+    const UDate d = cal->getTime(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return instantFromUDate(d);
+}
+
+Instant startOfDay(Instant t, const QString& zoneId) {
+    auto cal = gregorian(zoneId);
+    if (!cal) return t;
+    UErrorCode status = U_ZERO_ERROR;
+    cal->setTime(udateFromInstant(t), status);
+    const int32_t y = cal->get(UCAL_YEAR, status), m = cal->get(UCAL_MONTH, status), d = cal->get(UCAL_DATE, status);
+    const int32_t era = cal->get(UCAL_ERA, status);
+    cal->clear();
+    cal->set(UCAL_ERA, era);
+    cal->set(y, m, d, 0, 0, 0);
+    const UDate out = cal->getTime(status);
+    return U_SUCCESS(status) ? instantFromUDate(out) : t;
+}
+
+std::optional<Instant> addComponents(Instant t, int years, int months, int days, int hours, int minutes, int seconds,
+                                     const QString& zoneId) {
+    auto cal = userCalendar(zoneId);
+    if (!cal) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const double whole = std::floor(udateFromInstant(t));
+    const double fraction = udateFromInstant(t) - whole;
+    cal->setTime(whole, status);
+    if (years) cal->add(UCAL_YEAR, years, status);
+    if (months) cal->add(UCAL_MONTH, months, status);
+    if (days) cal->add(UCAL_DATE, days, status);
+    if (hours) cal->add(UCAL_HOUR_OF_DAY, hours, status);
+    if (minutes) cal->add(UCAL_MINUTE, minutes, status);
+    if (seconds) cal->add(UCAL_SECOND, seconds, status);
+    const UDate out = cal->getTime(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return instantFromUDate(out + fraction);
+}
+
+std::optional<Instant> addDays(Instant t, int days, const QString& zoneId) {
+    return addComponents(t, 0, 0, days, 0, 0, 0, zoneId);
+}
+
+Components components(Instant t, const QString& zoneId) {
+    Components c;
+    auto cal = gregorian(zoneId);
+    if (!cal) return c;
+    UErrorCode status = U_ZERO_ERROR;
+    const double ms = udateFromInstant(t);
+    cal->setTime(std::floor(ms / 1000.0) * 1000.0, status);
+    c.year = cal->get(UCAL_EXTENDED_YEAR, status);
+    c.month = cal->get(UCAL_MONTH, status) + 1;
+    c.day = cal->get(UCAL_DATE, status);
+    c.hour = cal->get(UCAL_HOUR_OF_DAY, status);
+    c.minute = cal->get(UCAL_MINUTE, status);
+    c.second = cal->get(UCAL_SECOND, status);
+    c.weekday = cal->get(UCAL_DAY_OF_WEEK, status);
+    c.fraction = ms / 1000.0 - std::floor(ms / 1000.0);
+    return c;
+}
+
+QString iso8601UTC(Instant t) {
+    return format(std::floor(t), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"), QStringLiteral("en_US_POSIX"),
+                  QStringLiteral("UTC"));
+}
+
+ScopedTimeZone::ScopedTimeZone(const QString& zoneId) {
+    std::lock_guard lock(g_zoneMutex);
+    m_previous = zoneOverride();
+    zoneOverride() = zoneId;
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+    std::lock_guard lock(g_zoneMutex);
+    zoneOverride() = m_previous;
+}
+
+}  // namespace morvelle::dates

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Foundation/Instant.h"
+
+#include <QString>
+
+#include <optional>
+
+// Calendar work over ICU: Gregorian calendar unless the user's own calendar is asked for.
+namespace morvelle::dates {
+
+// The local time zone as an ICU id; tests override it (ScopedTimeZone).
+QString currentTimeZoneId();
+void setTimeZoneOverride(const QString& zoneId);
+
+// Formats with an ICU pattern, in a locale ("en_US_POSIX", "en_US"; empty: the user's current
+// locale) and a zone (empty: the current zone), in the Gregorian calendar.
+QString format(Instant t, const QString& pattern, const QString& localeId, const QString& zoneId = {});
+
+// "yyyy-MM-dd" of t in en_US_POSIX, Gregorian, local time: brief names and the import day.
+QString dayString(Instant t, const QString& zoneId = {});
+
+// Local midnight of the named day ("2025-06-02"), strictly: a day that does not exist
+// (month 13, 30 February) gives absent. Where midnight itself does not exist (a clock change at
+// 00:00), the day's first existing instant.
+std::optional<Instant> parseDay(const QString& yyyyMMdd, const QString& zoneId = {});
+
+// Local midnight that starts the day holding t.
+Instant startOfDay(Instant t, const QString& zoneId = {});
+
+// t moved by whole calendar days, keeping the local time of day (the user's calendar).
+std::optional<Instant> addDays(Instant t, int days, const QString& zoneId = {});
+
+// t moved by calendar components (seconds..years) in the user's calendar.
+std::optional<Instant> addComponents(Instant t, int years, int months, int days, int hours, int minutes, int seconds,
+                                     const QString& zoneId = {});
+
+// Local date-time components of t.
+struct Components {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    int weekday = 0;  // 1 = Sunday .. 7 = Saturday
+    double fraction = 0;
+};
+Components components(Instant t, const QString& zoneId = {});
+
+// ISO 8601 in UTC with whole seconds and "Z": "2025-06-02T08:30:00Z".
+QString iso8601UTC(Instant t);
+
+// Sets the zone for the life of the object (tests).
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const QString& zoneId);
+    ~ScopedTimeZone();
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    QString m_previous;
+};
+
+}  // namespace morvelle::dates

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Foundation/Instant.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The file operations the system needs, silent on failure (callers keep their old state).
+namespace morvelle::platform::files {
+
+// Whole file, or absent when it cannot be read (missing, a folder, no permission).
+std::optional<QByteArray> readAll(const QString& path);
+// Replaces the file atomically (temporary file + rename); false on failure, the old file kept.
+bool writeAtomically(const QString& path, const QByteArray& bytes);
+// Plain write in place (not atomic); false on failure.
+bool writePlain(const QString& path, const QByteArray& bytes);
+bool exists(const QString& path);
+bool isDirectory(const QString& path);
+bool makeDirectories(const QString& path);
+bool removeFile(const QString& path);
+// Content modification time, or absent.
+std::optional<Instant> modificationDate(const QString& path);
+
+struct Entry {
+    QString name;                      // the entry's name in the folder
+    std::optional<Instant> modified;   // content modification date, when asked for and readable
+};
+// The folder's entries, hidden ones included, not descending; absent when the folder cannot be
+// listed. Order: the file system's (readdir).
+std::optional<QList<Entry>> listFolder(const QString& path, bool withDates);
+
+}  // namespace morvelle::platform::files

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Foundation/Dispatch.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace morvelle::platform {
+
+// One running watch; destroying it stops the watch, and once the destructor has returned the
+// watcher posts no further events.
+class FolderWatch {
+public:
+    virtual ~FolderWatch() = default;
+};
+
+// Watches a folder itself, not its files' contents: entries created, removed or renamed inside
+// it, and the folder's own move or deletion.
+class FolderWatcher {
+public:
+    virtual ~FolderWatcher() = default;
+    // onEvent is posted to queue for every event. Null when the folder cannot be watched.
+    virtual std::unique_ptr<FolderWatch> watch(const QString& path, SerialQueue& queue, std::function<void()> onEvent) = 0;
+
+    static FolderWatcher& shared();
+    static void setShared(FolderWatcher* watcher);
+};
+
+// inotify, with a small reader thread per watch.
+class InotifyFolderWatcher final : public FolderWatcher {
+public:
+    std::unique_ptr<FolderWatch> watch(const QString& path, SerialQueue& queue, std::function<void()> onEvent) override;
+};
+
+}  // namespace morvelle::platform

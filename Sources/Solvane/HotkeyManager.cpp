@@ -10,10 +10,11 @@ namespace {
 constexpr std::uint32_t kSignatureQLHK = 0x514C484B;  // 'QLHK'
 }
 
-HotkeyManager::HotkeyManager(platform::GlobalHotkeys& hotkeys, QObject* parent) : QObject(parent), m_hotkeys(hotkeys) {}
+HotkeyManager::HotkeyManager(platform::GlobalHotkeys& hotkeys, NotificationCenter& center, QObject* parent)
+    : QObject(parent), m_hotkeys(hotkeys), m_center(center) {}
 
 HotkeyManager& HotkeyManager::shared() {
-    static HotkeyManager* manager = new HotkeyManager(platform::GlobalHotkeys::shared());
+    static HotkeyManager* manager = new HotkeyManager(platform::GlobalHotkeys::shared(), NotificationCenter::defaultCenter());
     return *manager;
 }
 
@@ -22,7 +23,7 @@ void HotkeyManager::start() {
     if (!m_handlerInstalled) {
         QPointer<HotkeyManager> self(this);
         m_hotkeys.installHandler([self] {
-            if (self) emit self->quickCapture();
+            if (self) self->m_center.post(notifications::quickCapture);
         });
         m_handlerInstalled = true;
     }

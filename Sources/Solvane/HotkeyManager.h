@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NotificationCenter.h"
 #include "Platform/Hotkey/GlobalHotkeys.h"
 
 #include <QObject>
@@ -22,14 +23,12 @@ public:
     void applyEnabled();
     bool isRegistered() const { return m_hotKeyRef.has_value(); }
 
-    explicit HotkeyManager(platform::GlobalHotkeys& hotkeys, QObject* parent = nullptr);
-
-signals:
-    // The hot key was pressed: the controller answers with quick capture.
-    void quickCapture();
+    // A press posts "quickCapture" on center.
+    HotkeyManager(platform::GlobalHotkeys& hotkeys, NotificationCenter& center, QObject* parent = nullptr);
 
 private:
     platform::GlobalHotkeys& m_hotkeys;
+    NotificationCenter& m_center;
     std::optional<platform::GlobalHotkeys::Ref> m_hotKeyRef;
     bool m_handlerInstalled = false;
 };

@@ -4,7 +4,10 @@
 #include "Platform/Distributed/DistributedNotifications.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowSpaces.h"
+#include "AnimationTransaction.h"
+#include "NotchViewModel.h"
 #include "StateReporter.h"
+#include "ThemeStore.h"
 
 #include <cmath>
 
@@ -12,13 +15,14 @@ namespace morvelle {
 
 using F = platform::WindowSpaces::Function;
 
-NotchController::NotchController(NotchControllerModel& model, PanelFactory makePanel, Poster post, Runtime& runtime,
+NotchController::NotchController(NotchControllerModel& model, PanelFactory makePanel, NotificationCenter& center,
+                                 Runtime& runtime,
                                  platform::Screens& screens, platform::DesktopEvents& desktop,
                                  platform::WindowSpaces& spaces, QObject* parent)
     : QObject(parent),
       m_model(model),
       m_makePanel(std::move(makePanel)),
-      m_post(std::move(post)),
+      m_center(center),
       m_runtime(runtime),
       m_screens(screens),
       m_desktop(desktop),
@@ -45,6 +49,8 @@ void NotchController::show() {
                                                          [this, alive = std::weak_ptr<bool>(m_alive)] {
                                                              if (auto a = alive.lock(); a && *a) later([this] { reportState(); });
                                                          });
+    m_center.addObserver(notifications::quickCapture, this, [this](const Notification&) { quickCapture(); });
+    m_center.addObserver(notifications::makeNotchKey, this, [this](const Notification&) { makeKey(); });
     std::weak_ptr<bool> alive = m_alive;
     m_spacePollTimer = m_runtime.main().repeating(0.25, 0.25, [this, alive] {
         if (auto a = alive.lock(); a && *a) later([this] { spaceCheck(); });
@@ -146,7 +152,7 @@ void NotchController::quickCapture() {
     m_model.open();
     m_panel->orderFrontRegardless();
     m_panel->makeKey();
-    m_post(QStringLiteral("quickCaptureFocus"));
+    m_center.post(notifications::quickCaptureFocus);
 }
 
 void NotchController::makeKey() {
@@ -158,7 +164,7 @@ void NotchController::makeKey() {
 
 void NotchController::foldForFocusChange() {
     if (m_model.expanded() && m_model.reminderUIOpen() == 0 && m_runtime.now() > m_model.keepOpenUntil())
-        m_post(QStringLiteral("collapseNotch"));
+        m_center.post(notifications::collapseNotch);
 }
 
 void NotchController::spaceCheck() {
@@ -187,7 +193,7 @@ void NotchController::spaceCheck() {
     const std::uint64_t previous = m_lastSpaceID;
     m_lastSpaceID = space;
     if (previous == 0 || !m_panel) return;
-    if (m_model.expanded()) m_post(QStringLiteral("collapseNotch"));
+    if (m_model.expanded()) m_center.post(notifications::collapseNotch);
     rebuild();
 }
 
@@ -229,5 +235,28 @@ void NotchController::reportState() {
     }
     StateReporter::write(StateReporter::encode(s), m_statePath);
 }
+
+}  // namespace morvelle
+
+namespace morvelle {
+
+void ViewModelNotchState::start() { m_vm.start(); }
+bool ViewModelNotchState::expanded() const { return m_vm.expanded(); }
+int ViewModelNotchState::reminderUIOpen() const { return m_vm.reminderUIOpen(); }
+Instant ViewModelNotchState::keepOpenUntil() const { return m_vm.keepOpenUntil(); }
+void ViewModelNotchState::setKeepOpenUntil(Instant t) { m_vm.setKeepOpenUntil(t); }
+Instant ViewModelNotchState::suppressExpandUntil() const { return m_vm.suppressExpandUntil(); }
+void ViewModelNotchState::setSuppressExpandUntil(Instant t) { m_vm.setSuppressExpandUntil(t); }
+
+void ViewModelNotchState::open() {
+    AnimationTransaction::withAnimation(Animation::fromSpring(Spring::open()), [this] { m_vm.setExpanded(true); });
+}
+
+void ViewModelNotchState::close() {
+    AnimationTransaction::withAnimation(Animation::fromSpring(Spring::close()), [this] { m_vm.setExpanded(false); });
+}
+
+int ViewModelNotchState::briefingCount() const { return m_vm.briefingCount(); }
+QString ViewModelNotchState::themeName() const { return m_themes.themeRawValue(); }
 
 }  // namespace morvelle

@@ -2,6 +2,7 @@
 
 #include "Foundation/Dispatch.h"
 #include "NotchMetrics.h"
+#include "NotificationCenter.h"
 #include "PinnedSpace.h"
 
 #include <QObject>
@@ -53,15 +54,13 @@ public:
 
 // The window side of the notch: decides from the pointer when it opens and closes, answers quick
 // capture and make-key, folds on focus changes, and rebuilds the panel after desktop, screen and
-// wake changes. "Distant past" is the lowest Instant.
+// wake changes.
 class NotchController : public QObject {
     Q_OBJECT
 public:
     using PanelFactory = std::function<std::unique_ptr<NotchPanelWindow>(const NotchMetrics&)>;
-    // Posts an in-process notification ("quickCaptureFocus", "collapseNotch").
-    using Poster = std::function<void(const QString& name)>;
 
-    NotchController(NotchControllerModel& model, PanelFactory makePanel, Poster post, Runtime& runtime,
+    NotchController(NotchControllerModel& model, PanelFactory makePanel, NotificationCenter& center, Runtime& runtime,
                     platform::Screens& screens, platform::DesktopEvents& desktop, platform::WindowSpaces& spaces,
                     QObject* parent = nullptr);
     ~NotchController() override;
@@ -89,8 +88,6 @@ public:
     void foldForFocusChange();
     void rebuildIfDisplaced();
 
-    static constexpr Instant kDistantPast = -1e300;
-
 private:
     void buildPanel();
     void installMouseWatch();
@@ -100,7 +97,7 @@ private:
 
     NotchControllerModel& m_model;
     PanelFactory m_makePanel;
-    Poster m_post;
+    NotificationCenter& m_center;
     Runtime& m_runtime;
     platform::Screens& m_screens;
     platform::DesktopEvents& m_desktop;
@@ -117,6 +114,30 @@ private:
     std::optional<QPointF> m_lastPointer;
     QString m_statePath = QStringLiteral("/tmp/morvelle-state.json");
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+class NotchViewModel;
+class ThemeStore;
+
+// The controller's view of the real view model: open and close run inside their springs.
+class ViewModelNotchState final : public NotchControllerModel {
+public:
+    ViewModelNotchState(NotchViewModel& viewModel, ThemeStore& themes) : m_vm(viewModel), m_themes(themes) {}
+    void start() override;
+    bool expanded() const override;
+    int reminderUIOpen() const override;
+    Instant keepOpenUntil() const override;
+    void setKeepOpenUntil(Instant t) override;
+    Instant suppressExpandUntil() const override;
+    void setSuppressExpandUntil(Instant t) override;
+    void open() override;
+    void close() override;
+    int briefingCount() const override;
+    QString themeName() const override;
+
+private:
+    NotchViewModel& m_vm;
+    ThemeStore& m_themes;
 };
 
 }  // namespace morvelle

@@ -1,4 +1,5 @@
 #include "NotchController.h"
+#include "NotchViewModel.h"
 
 #include "Platform/Desktop/DesktopEvents.h"
 #include "Platform/Distributed/DistributedNotifications.h"
@@ -39,7 +40,7 @@ struct FakeModel : NotchControllerModel {
 
     bool isOpen = false;
     int menus = 0, starts = 0, opens = 0, closes = 0;
-    Instant keep = NotchController::kDistantPast, suppress = NotchController::kDistantPast;
+    Instant keep = kDistantPast, suppress = kDistantPast;
 };
 
 struct FakePanel : NotchPanelWindow {
@@ -79,7 +80,9 @@ struct ControllerTest : ::testing::Test {
                     ++builds;
                     return std::make_unique<FakePanel>(m.panelFrame(), &panelsClosed);
                 },
-                [this](const QString& name) { posted.append(name); }, rt, screens, desktop, spaces);
+                center, rt, screens, desktop, spaces);
+            for (const QString& name : {notifications::quickCaptureFocus, notifications::collapseNotch})
+                center.addObserver(name, nullptr, [this](const Notification& n) { posted.append(n.name); });
         }
         return *c;
     }
@@ -89,6 +92,7 @@ struct ControllerTest : ::testing::Test {
     }
 
     ManualRuntime rt{1000};
+    NotificationCenter center{&rt};
     FakeDistributedNotifications distributed;
     FakeScreens screens;
     FakeDesktopEvents desktop;
@@ -200,7 +204,8 @@ TEST_F(ControllerTest, QuickCaptureAndMakeKey) {
     controller().quickCapture();
     EXPECT_TRUE(model.isOpen);
     EXPECT_DOUBLE_EQ(model.keep, rt.now() + 20);
-    EXPECT_EQ(model.suppress, NotchController::kDistantPast);
+    EXPECT_EQ(model.suppress, kDistantPast);
+    rt.runUntilIdle();
     EXPECT_EQ(posted, QStringList{"quickCaptureFocus"});
     // A resting pointer outside the panel does nothing: the notch stays open until it moves.
     screens.pointer = QPointF(10, 10);
@@ -247,6 +252,7 @@ TEST_F(ControllerTest, SpaceCheck) {
     spaces.type = 4;
     model.isOpen = true;
     controller().spaceCheck();
+    rt.runUntilIdle();
     EXPECT_EQ(posted, QStringList{"collapseNotch"});
     EXPECT_EQ(builds, 2);
     model.isOpen = false;
@@ -258,6 +264,7 @@ TEST_F(ControllerTest, SpaceCheck) {
     model.isOpen = true;
     spaces.active = 10;
     controller().spaceCheck();
+    rt.runUntilIdle();
     EXPECT_EQ(controller().lastSpaceID(), 10u);
     EXPECT_EQ(posted.size(), 1);
     EXPECT_EQ(builds, 3);

@@ -106,10 +106,12 @@ TEST_F(PinnedSpaceTest, X11HasNoPrivateSpaces) {
 TEST(HotkeyManager, RegistersControlSpaceOnceEnabledAndHandlesOnce) {
     InMemoryUserDefaults defaults;
     UserDefaults::setStandard(&defaults);
+    ManualRuntime rt;
+    NotificationCenter center(&rt);
     FakeGlobalHotkeys keys;
-    HotkeyManager manager(keys);
+    HotkeyManager manager(keys, center);
     int presses = 0;
-    QObject::connect(&manager, &HotkeyManager::quickCapture, [&] { ++presses; });
+    center.addObserver(notifications::quickCapture, nullptr, [&](const Notification&) { ++presses; });
 
     manager.start();
     manager.start();
@@ -120,6 +122,7 @@ TEST(HotkeyManager, RegistersControlSpaceOnceEnabledAndHandlesOnce) {
     EXPECT_EQ(keys.registrations.back().modifiers, 0x1000u);
     EXPECT_EQ(keys.registrations.back().id, 1u);
     keys.press();
+    rt.runUntilIdle();
     EXPECT_EQ(presses, 1);
 
     manager.applyEnabled();  // re-registers, ending registered

@@ -1,7 +1,6 @@
 #include "ThemeStore.h"
 
 #include <cmath>
-#include <limits>
 
 namespace morvelle {
 
@@ -40,41 +39,31 @@ ThemeStore& ThemeStore::shared() {
     return store;
 }
 
+template <typename T>
+bool ThemeStore::store(T& field, T value, const QString& key) {
+    const bool changed = field != value;
+    field = value;
+    m_defaults.setValue(key, value);
+    return changed;
+}
+
 void ThemeStore::setCustomTopHex(qint64 hex) {
-    const bool changed = hex != m_customTopHex;
-    m_customTopHex = hex;
-    m_defaults.setValue(customTopHexKey, hex);
-    if (!changed) return;
-    emit customTopHexChanged();
-    emit lookChanged();
+    if (store(m_customTopHex, hex, customTopHexKey)) announce(&ThemeStore::customTopHexChanged);
 }
 
 void ThemeStore::setCustomBottomHex(qint64 hex) {
-    const bool changed = hex != m_customBottomHex;
-    m_customBottomHex = hex;
-    m_defaults.setValue(customBottomHexKey, hex);
-    if (!changed) return;
-    emit customBottomHexChanged();
-    emit lookChanged();
+    if (store(m_customBottomHex, hex, customBottomHexKey)) announce(&ThemeStore::customBottomHexChanged);
 }
 
 void ThemeStore::setCustomStrength(double strength) {
-    const bool changed = strength != m_customStrength;
-    m_customStrength = strength;
-    m_defaults.setValue(customStrengthKey, strength);
-    if (!changed) return;
-    emit customStrengthChanged();
-    emit lookChanged();
+    if (store(m_customStrength, strength, customStrengthKey)) announce(&ThemeStore::customStrengthChanged);
 }
 
 void ThemeStore::setTheme(NotchTheme theme) {
     const bool changed = theme != m_theme;
     m_theme = theme;
     m_defaults.setValue(themeKey, rawValue(theme));
-    if (changed) {
-        emit themeChanged();
-        emit lookChanged();
-    }
+    if (changed) announce(&ThemeStore::themeChanged);
     setTranslucency(storedTranslucency(theme, m_defaults));
 }
 
@@ -83,11 +72,12 @@ void ThemeStore::setThemeRawValue(const QString& raw) {
 }
 
 void ThemeStore::setTranslucency(double translucency) {
-    const bool changed = translucency != m_translucency;
-    m_translucency = translucency;
-    m_defaults.setValue(translucencyKeyPrefix + rawValue(m_theme), translucency);
-    if (!changed) return;
-    emit translucencyChanged();
+    if (store(m_translucency, translucency, translucencyKeyPrefix + rawValue(m_theme)))
+        announce(&ThemeStore::translucencyChanged);
+}
+
+void ThemeStore::announce(void (ThemeStore::*fieldChanged)()) {
+    emit(this->*fieldChanged)();
     emit lookChanged();
 }
 

@@ -71,6 +71,11 @@ signals:
     void lookChanged();
 
 private:
+    // Sets the field and writes it under the key; true when the value changed.
+    template <typename T>
+    bool store(T& field, T value, const QString& key);
+    void announce(void (ThemeStore::*fieldChanged)());
+
     platform::UserDefaults& m_defaults;
     qint64 m_customTopHex;
     qint64 m_customBottomHex;

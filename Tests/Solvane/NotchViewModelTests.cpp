@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 using namespace morvelle;
-using morvelle::test::FakeFlagStore;
 
 namespace {
 
@@ -70,8 +69,8 @@ protected:
     dates::ScopedTimeZone zone;
     ManualRuntime runtime;
     NotificationCenter center{&runtime};
-    test::FakeCalendar calendar{runtime.main()};
-    test::NotchWorld world;
+    FakeNotchCalendar calendar{runtime.main()};
+    FakeNotchWorld world;
     std::unique_ptr<NotchViewModel> vm;
 };
 
@@ -358,8 +357,8 @@ TEST_F(NotchViewModelTest, TodoPriorityIsMirroredOntoItsSourceBullet) {
     NotchTodo unlinked = makeTodo(QStringLiteral("no source"));
     unlinked.prio = true;
     world.todos->onPrioChanged(unlinked);
-    EXPECT_EQ(world.flags->prioCalls, (QList<FakeFlagStore::PrioCall>{{"call the bank", "Call the bank", true},
-                                                                      {"call the bank", "Call the bank", false}}));
+    EXPECT_EQ(world.flags->prioCalls, (QList<FakeNotchFlagStore::PrioCall>{{"call the bank", "Call the bank", true},
+                                                                           {"call the bank", "Call the bank", false}}));
 }
 
 TEST_F(NotchViewModelTest, CalendarAsksTheTodoStoreForDismissalsWhileTheModelLives) {

@@ -35,6 +35,10 @@ struct SpringCase {
     Spring spring;
 };
 
+void PrintTo(const SpringCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const SpringCase kSprings[] = {
     {"open", Spring::open()},
     {"close", Spring::close()},

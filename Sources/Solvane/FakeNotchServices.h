@@ -1,19 +1,20 @@
 #pragma once
 
+#include "Foundation/Dispatch.h"
 #include "NotchServices.h"
 
+#include <QMap>
 #include <QObject>
 #include <QSet>
 
 #include <memory>
 
-// Small working stand-ins for what the notch view model drives. `log` collects the folder and
-// provider events in order ("cleanup <folder>", "make <folder>", "start <folder>", "stop <folder>").
-namespace morvelle::test {
+// Small working stand-ins for what the notch view model drives, for tests, benchmarks and the
+// developer harness. FakeNotchWorld::log collects the folder and provider events in order
+// ("cleanup <folder> <days>", "make <folder>", "start <folder>", "stop <folder>").
+namespace morvelle {
 
-struct NotchWorld;
-
-class FakeTodoStore final : public NotchTodoStore {
+class FakeNotchTodoStore final : public NotchTodoStore {
 public:
     QObject* object() override { return &m_object; }
     void ingest(const Briefing& brief) override { ingested.append(brief.id); }
@@ -40,7 +41,7 @@ private:
     QObject m_object;
 };
 
-class FakeFlagStore final : public NotchFlagStore {
+class FakeNotchFlagStore final : public NotchFlagStore {
 public:
     struct PrioCall {
         QString key, text;
@@ -72,9 +73,9 @@ private:
 };
 
 // Access answers come later on the main queue (answerOnMain) or when the test says (held).
-class FakeCalendar final : public NotchCalendar {
+class FakeNotchCalendar final : public NotchCalendar {
 public:
-    explicit FakeCalendar(SerialQueue& main) : m_main(main) {}
+    explicit FakeNotchCalendar(SerialQueue& main) : m_main(main) {}
 
     void ensureAccess(std::function<void(bool)> completion) override {
         ++accessRequests;
@@ -115,7 +116,7 @@ private:
 };
 
 // The folder, the providers made on it, and the log of what happened to them.
-struct NotchWorld {
+struct FakeNotchWorld {
     QString folder = QStringLiteral("/briefs/launch");
     QStringList log;
     // What a new provider on a folder delivers first, inside start().
@@ -123,7 +124,7 @@ struct NotchWorld {
 
     class Provider final : public NotchBriefingProvider {
     public:
-        Provider(NotchWorld& world, QString folder) : m_world(world), m_folder(std::move(folder)) {}
+        Provider(FakeNotchWorld& world, QString folder) : m_world(world), m_folder(std::move(folder)) {}
         void start(std::function<void(const QList<Briefing>&)> onUpdate) override {
             m_world.log.append(QStringLiteral("start ") + m_folder);
             m_onUpdate = std::move(onUpdate);
@@ -140,14 +141,14 @@ struct NotchWorld {
         bool stopped = false;
 
     private:
-        NotchWorld& m_world;
+        FakeNotchWorld& m_world;
         QString m_folder;
         std::function<void(const QList<Briefing>&)> m_onUpdate;
     };
 
     QList<Provider*> providers;  // owned by the view model, which destroys one when it replaces it
-    FakeTodoStore* todos = nullptr;
-    FakeFlagStore* flags = nullptr;
+    FakeNotchTodoStore* todos = nullptr;
+    FakeNotchFlagStore* flags = nullptr;
     int meetingRefreshes = 0;
     QList<bool> mediaActive;
 
@@ -164,13 +165,13 @@ struct NotchWorld {
             return p;
         };
         s.openTodoStore = [this](const QString& f) {
-            auto store = std::make_unique<FakeTodoStore>();
+            auto store = std::make_unique<FakeNotchTodoStore>();
             store->folder = f;
             todos = store.get();
             return store;
         };
         s.openFlagStore = [this](const QString& f) {
-            auto store = std::make_unique<FakeFlagStore>();
+            auto store = std::make_unique<FakeNotchFlagStore>();
             store->folder = f;
             flags = store.get();
             return store;
@@ -182,4 +183,4 @@ struct NotchWorld {
     }
 };
 
-}  // namespace morvelle::test
+}  // namespace morvelle

@@ -125,6 +125,8 @@ bool XdgAutostartLoginService::startsThisProgram(const QString& exec) const {
     const auto args = execArguments(exec);
     if (!args || args->isEmpty() || m_installation.programPath.isEmpty()) return false;
     QString program = args->first();
+    // The form execValue() writes for a path holding "%".
+    if ((program == u"env" || program.endsWith(QStringLiteral("/env"))) && args->size() >= 2) program = args->at(1);
     if (program == m_installation.programPath) return true;
     if (!program.contains(u'/')) program = QStandardPaths::findExecutable(program);
     const QString canonical = QFileInfo(program).canonicalFilePath();
@@ -176,7 +178,9 @@ std::optional<QString> XdgAutostartLoginService::execValue(const QString& progra
     } else {
         arg = program;
     }
-    arg.replace(u'%', QStringLiteral("%%"));
+    // GLib looks for the program under its unexpanded name but starts the expanded one, so no
+    // spelling of a path with "%" works as the program itself; as an argument of env, "%%" does.
+    if (arg.contains(u'%')) arg = QStringLiteral("env ") + arg.replace(u'%', QStringLiteral("%%"));
     // The string escapes of the entry file apply before the quoting, so every backslash doubles.
     arg.replace(u'\\', QStringLiteral("\\\\"));
     return arg;

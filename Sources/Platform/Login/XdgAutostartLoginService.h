@@ -47,8 +47,9 @@ public:
     static const QString entryFileName;
     QString userEntryPath() const;
 
-    // The Exec value that starts `program` with no arguments, escaped for the entry file; absent
-    // for a path no entry can hold ("=", line breaks, other control characters).
+    // The Exec value that starts `program` with no arguments, escaped for the entry file (through
+    // env when the path holds "%"); absent for a path no entry can hold ("=", line breaks, other
+    // control characters).
     static std::optional<QString> execValue(const QString& program);
     // The arguments an Exec value (as it stands in the file) starts; absent when malformed.
     static std::optional<QStringList> execArguments(const QString& value);

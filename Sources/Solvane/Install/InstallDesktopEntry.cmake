@@ -14,14 +14,18 @@ if(program MATCHES "[=\n\r]")
 endif()
 
 # Exec quoting of the desktop-entry format: quote, escape " ` $ \ inside, double %, then the
-# file's own string escaping doubles every backslash once more.
+# file's own string escaping doubles every backslash once more. A path holding "%" is started
+# through env, the one form GLib both finds and starts correctly.
 set(exec "${program}")
 string(REPLACE [[\]] [[\\]] exec "${exec}")
 string(REPLACE [["]] [[\"]] exec "${exec}")
 string(REPLACE [[`]] [[\`]] exec "${exec}")
 string(REPLACE [[$]] [[\$]] exec "${exec}")
 set(exec "\"${exec}\"")
-string(REPLACE [[%]] [[%%]] exec "${exec}")
+if(exec MATCHES "%")
+  string(REPLACE [[%]] [[%%]] exec "${exec}")
+  set(exec "env ${exec}")
+endif()
 string(REPLACE [[\]] [[\\]] exec "${exec}")
 
 file(READ "${MORVELLE_ENTRY_TEMPLATE}" entry)

@@ -6,7 +6,6 @@
 #include "Platform/FileSystem/Files.h"
 #include "Platform/FileSystem/XdgPaths.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace morvelle::Onboarding {
@@ -34,12 +33,17 @@ const Texts& texts() {
 }
 
 // Stands in for FolderBriefingProvider::currentDirectory() until the folder provider lands, and
-// follows its rule: a non-empty stored path, else the default folder. A relative path is treated
-// as no choice at all, since it would name a different folder for every working directory.
+// follows its rule: the stored folder when it is a non-empty absolute path (trailing slashes
+// dropped), else the default folder. A relative path would name another folder in every
+// working directory, so it counts as no choice.
 QString currentBriefingsDirectory() {
     const auto stored = platform::UserDefaults::standard().stringValue(QStringLiteral("briefingsFolderPath"));
-    if (stored && !stored->isEmpty() && QDir::isAbsolutePath(*stored)) return QDir::cleanPath(*stored);
-    return platform::xdg::home() + QStringLiteral("/Library/Mobile Documents/iCloud~quenlo~morvelle/Documents");
+    if (!stored || !stored->startsWith(u'/')) {
+        return platform::xdg::home() + QStringLiteral("/Library/Mobile Documents/iCloud~quenlo~morvelle/Documents");
+    }
+    QString path = *stored;
+    while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+    return path;
 }
 
 }  // namespace

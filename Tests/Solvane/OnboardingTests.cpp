@@ -1,6 +1,12 @@
 #include "Onboarding.h"
 
 #include "Briefing.h"
+#if __has_include("FolderBriefingProvider.h")
+#include "FolderBriefingProvider.h"
+#define MORVELLE_HAS_BRIEF_PARSER 1
+#else
+#define MORVELLE_HAS_BRIEF_PARSER 0
+#endif
 #include "Foundation/Dates.h"
 #include "Foundation/Text.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -318,25 +324,25 @@ TEST_F(WelcomeBrief, UsesTheDefaultFolderWithoutAUsableChoice) {
 }
 
 // What the card makes of the welcome brief: its title and the four todos it imports.
-TEST(WelcomeBriefContract, ReadsAsABriefWithFourActionItems) {
-    const QString text = Onboarding::welcomeBrief();
-    const QString firstLine = text.section(u'\n', 0, 0);
-    EXPECT_EQ(firstLine, QStringLiteral("# 👋 Welcome to Morvelle"));
-    Briefing brief;
-    brief.id = QStringLiteral("2025-06-02.md");
-    brief.title = QStringLiteral("👋 Welcome to Morvelle");
-    brief.markdown = text.section(u'\n', 1);
-    // The brief parser is not in this tree yet; the check runs once it is.
-    if (BriefingItem::key(QStringLiteral("x")).isEmpty()) GTEST_SKIP() << "brief parser not built yet";
+TEST_F(WelcomeBrief, ReadsAsABriefWithFourActionItems) {
+#if !MORVELLE_HAS_BRIEF_PARSER
+    GTEST_SKIP() << "the brief parser is not in this tree yet";
+#else
+    Onboarding::writeWelcomeBriefIfNeeded(clock);
+    const QList<Briefing> briefs = FolderBriefingProvider::loadBriefings(folder);
+    ASSERT_EQ(briefs.size(), 1);
+    EXPECT_EQ(briefs[0].id, QStringLiteral("2025-06-02.md"));
+    EXPECT_EQ(briefs[0].title, QStringLiteral("👋 Welcome to Morvelle"));
     const QList<BriefingActionItem> expected{
         {QStringLiteral("Hover the notch and poke around"), std::nullopt, false},
         {QStringLiteral("Swipe a bullet right, then swipe one left"), std::nullopt, false},
         {QStringLiteral("Check one of these todos off"), std::nullopt, false},
         {QStringLiteral("Connect your AI (the setup window has everything)"), std::nullopt, false},
     };
-    EXPECT_EQ(brief.actionItems(), expected);
+    EXPECT_EQ(briefs[0].actionItems(), expected);
     QStringList titles;
-    for (const BriefingSection& s : brief.sections()) titles.append(s.title);
+    for (const BriefingSection& s : briefs[0].sections()) titles.append(s.title);
     EXPECT_EQ(titles, (QStringList{QStringLiteral("📅 Getting Started"), QStringLiteral("🔴 Try the swipes"),
                                    QStringLiteral("👀 On your radar")}));
+#endif
 }

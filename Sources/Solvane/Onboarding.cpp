@@ -48,19 +48,41 @@ QString currentBriefingsDirectory() {
 
 }  // namespace
 
-const QString& morningPrefix() { return texts().morningPrefix; }
-const QString& morningSuffix() { return texts().morningSuffix; }
-const QString& eveningPrefix() { return texts().eveningPrefix; }
-const QString& eveningSuffix() { return texts().eveningSuffix; }
-const QString& deliveryPrefix() { return texts().deliveryPrefix; }
-const QString& deliverySuffix() { return texts().deliverySuffix; }
-const QString& welcomeBrief() { return texts().welcomeBrief; }
+const QString& morningPrefix() {
+    return texts().morningPrefix;
+}
+const QString& morningSuffix() {
+    return texts().morningSuffix;
+}
+const QString& eveningPrefix() {
+    return texts().eveningPrefix;
+}
+const QString& eveningSuffix() {
+    return texts().eveningSuffix;
+}
+const QString& deliveryPrefix() {
+    return texts().deliveryPrefix;
+}
+const QString& deliverySuffix() {
+    return texts().deliverySuffix;
+}
+const QString& welcomeBrief() {
+    return texts().welcomeBrief;
+}
 
-QString morningTaskPrompt(const QString& folderPath) { return morningPrefix() + folderPath + morningSuffix(); }
-QString eveningTaskPrompt(const QString& folderPath) { return eveningPrefix() + folderPath + eveningSuffix(); }
-QString deliveryBlock(const QString& folderPath) { return deliveryPrefix() + folderPath + deliverySuffix(); }
+QString morningTaskPrompt(const QString& folderPath) {
+    return morningPrefix() + folderPath + morningSuffix();
+}
+QString eveningTaskPrompt(const QString& folderPath) {
+    return eveningPrefix() + folderPath + eveningSuffix();
+}
+QString deliveryBlock(const QString& folderPath) {
+    return deliveryPrefix() + folderPath + deliverySuffix();
+}
 
-void writeWelcomeBriefIfNeeded() { writeWelcomeBriefIfNeeded(Runtime::shared()); }
+void writeWelcomeBriefIfNeeded() {
+    writeWelcomeBriefIfNeeded(Runtime::shared());
+}
 
 void writeWelcomeBriefIfNeeded(const Clock& clock) {
     const QString key = QStringLiteral("didWriteWelcomeBrief");

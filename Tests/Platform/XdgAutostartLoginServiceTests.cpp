@@ -22,7 +22,8 @@ class Autostart : public ::testing::Test {
 protected:
     void SetUp() override {
         root = test::makeTempFolder(QStringLiteral("autostart"));
-        folders = {root + QStringLiteral("/config"), {root + QStringLiteral("/etc-xdg"), root + QStringLiteral("/vendor-xdg")}};
+        folders = {root + QStringLiteral("/config"),
+                   {root + QStringLiteral("/etc-xdg"), root + QStringLiteral("/vendor-xdg")}};
         program = root + QStringLiteral("/prefix/bin/Morvelle");
         test::writeFile(program, "");
     }
@@ -52,9 +53,8 @@ TEST_F(Autostart, RegisterWritesTheEntryAndReadsAsEnabled) {
     EXPECT_EQ(s.status(), LoginItemStatus::NotRegistered);
     EXPECT_EQ(s.registerApp(), std::nullopt);
     EXPECT_EQ(s.userEntryPath(), userEntry());
-    EXPECT_EQ(test::readFile(userEntry()),
-              QByteArray("[Desktop Entry]\nType=Application\nName=Morvelle\nExec=") + program.toUtf8() +
-                  "\nX-GNOME-Autostart-enabled=true\n");
+    EXPECT_EQ(test::readFile(userEntry()), QByteArray("[Desktop Entry]\nType=Application\nName=Morvelle\nExec=") +
+                                               program.toUtf8() + "\nX-GNOME-Autostart-enabled=true\n");
     EXPECT_EQ(s.status(), LoginItemStatus::Enabled);
     EXPECT_EQ(QDir(folders.configHome + "/autostart").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"quenlo.morvelle.desktop"});
@@ -95,7 +95,8 @@ TEST(AutostartExec, QuotesPerTheDesktopEntryRules) {
 }
 
 TEST(AutostartExec, RefusesPathsNoEntryCanHold) {
-    for (const char* path : {"/opt/a=b/Morvelle", "/opt/line\nbreak/Morvelle", "/opt/cr\r/Morvelle", "/opt/tab\t/M", ""}) {
+    for (const char* path :
+         {"/opt/a=b/Morvelle", "/opt/line\nbreak/Morvelle", "/opt/cr\r/Morvelle", "/opt/tab\t/M", ""}) {
         EXPECT_FALSE(XdgAutostartLoginService::execValue(QString::fromUtf8(path))) << path;
     }
 }
@@ -111,9 +112,9 @@ TEST(AutostartExec, ReadsTheArgumentsOfOtherEntries) {
         {"/a\\sb", QStringList{"/a", "b"}},  // string escapes come first: an unquoted space
         {"\"/a\\sb\"", QStringList{"/a b"}},
         {"\"/a b\"  x", QStringList{"/a b", "x"}},
-        {"\"/a b", std::nullopt},         // unterminated quote
-        {"/a $HOME", std::nullopt},       // reserved character outside quotes
-        {"/a\\q", std::nullopt},          // not a string escape
+        {"\"/a b", std::nullopt},    // unterminated quote
+        {"/a $HOME", std::nullopt},  // reserved character outside quotes
+        {"/a\\q", std::nullopt},     // not a string escape
         {"", QStringList{}},
     }};
     for (const Case& c : cases) {
@@ -162,9 +163,11 @@ TEST_F(Autostart, StatusReadsTheDecidingEntry) {
         {"disabled", ours + "X-GNOME-Autostart-enabled=false\n", LoginItemStatus::NotRegistered},
         {"disabled as 0", ours + "X-GNOME-Autostart-enabled=0\n", LoginItemStatus::NotRegistered},
         {"another program", entryFor(root + "/elsewhere/Morvelle"), LoginItemStatus::NotRegistered},
-        {"not an application", "[Desktop Entry]\nType=Link\nExec=" + program.toUtf8() + "\n", LoginItemStatus::NotRegistered},
+        {"not an application", "[Desktop Entry]\nType=Link\nExec=" + program.toUtf8() + "\n",
+         LoginItemStatus::NotRegistered},
         {"no Exec", "[Desktop Entry]\nType=Application\nName=Morvelle\n", LoginItemStatus::NotRegistered},
-        {"broken Exec", "[Desktop Entry]\nType=Application\nExec=\"" + program.toUtf8() + "\n", LoginItemStatus::NotRegistered},
+        {"broken Exec", "[Desktop Entry]\nType=Application\nExec=\"" + program.toUtf8() + "\n",
+         LoginItemStatus::NotRegistered},
         {"not UTF-8", ours + "Name[de]=\xff\xfe\n", LoginItemStatus::NotRegistered},
         {"another group first", "[Other]\n" + ours, LoginItemStatus::NotRegistered},
         {"a line that is no key", ours + "just words\n", LoginItemStatus::NotRegistered},
@@ -200,7 +203,8 @@ TEST_F(Autostart, ASystemEntryIsMaskedRatherThanRemoved) {
         EXPECT_EQ(s.status(), LoginItemStatus::Enabled);  // the system entry starts us already
 
         EXPECT_EQ(s.unregisterApp(), std::nullopt);
-        EXPECT_EQ(test::readFile(userEntry()), QByteArray("[Desktop Entry]\nType=Application\nName=Morvelle\nHidden=true\n"));
+        EXPECT_EQ(test::readFile(userEntry()),
+                  QByteArray("[Desktop Entry]\nType=Application\nName=Morvelle\nHidden=true\n"));
         EXPECT_EQ(s.status(), LoginItemStatus::NotRegistered);
         EXPECT_EQ(test::readFile(systemEntry(i)), entryFor(program));
 
@@ -273,8 +277,9 @@ TEST_F(Autostart, OnlyAnInstalledProgramCounts) {
     for (const Case& c : cases) {
         EXPECT_EQ(service(c.path).isInstalledProgram(), c.installed) << c.path.toStdString();
     }
-    EXPECT_TRUE(XdgAutostartLoginService({root + "/abs/bin/Morvelle", root + "/abs/bin", root + "/prefix/share"}, folders)
-                    .isInstalledProgram());
+    EXPECT_TRUE(
+        XdgAutostartLoginService({root + "/abs/bin/Morvelle", root + "/abs/bin", root + "/prefix/share"}, folders)
+            .isInstalledProgram());
 }
 
 TEST(AutostartFolders, FollowTheEnvironment) {

@@ -189,7 +189,9 @@ protected:
     void TearDown() override { UserDefaults::setStandard(nullptr); }
 
     bool flag() const { return defaults.boolValue(QStringLiteral("didWriteWelcomeBrief")).value_or(false); }
-    QStringList entries() const { return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); }
+    QStringList entries() const {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
 
     InMemoryUserDefaults defaults;
     ManualClock clock{kLateEvening};
@@ -246,7 +248,11 @@ TEST_F(WelcomeBrief, NeverReplacesAnEntryOfTodaysName) {
         {"the AI's brief", [&] { test::writeFile(today, "# Morning Briefing\n- real"); },
          [&] { EXPECT_EQ(test::readFile(today), QByteArray("# Morning Briefing\n- real")); }},
         {"a folder", [&] { QDir().mkpath(today); }, [&] { EXPECT_TRUE(QFileInfo(today).isDir()); }},
-        {"a dangling link", [&] { QDir().mkpath(folder); QFile::link(folder + "/missing", today); },
+        {"a dangling link",
+         [&] {
+             QDir().mkpath(folder);
+             QFile::link(folder + "/missing", today);
+         },
          [&] {
              EXPECT_TRUE(QFileInfo(today).isSymLink());
              EXPECT_FALSE(QFile::exists(folder + "/missing"));
@@ -305,9 +311,8 @@ TEST_F(WelcomeBrief, NamesTheFileByTheLocalDate) {
 TEST_F(WelcomeBrief, UsesTheDefaultFolderWithoutAUsableChoice) {
     const QString defaultFolder =
         test::testHome() + QStringLiteral("/Library/Mobile Documents/iCloud~quenlo~morvelle/Documents");
-    const std::array<std::optional<QVariant>, 4> choices{{std::nullopt, QVariant(QString()),
-                                                          QVariant(QStringLiteral("relative/Briefs")),
-                                                          QVariant(42.0)}};
+    const std::array<std::optional<QVariant>, 4> choices{
+        {std::nullopt, QVariant(QString()), QVariant(QStringLiteral("relative/Briefs")), QVariant(42.0)}};
     for (const auto& choice : choices) {
         SCOPED_TRACE(choice ? choice->toString().toStdString() : "absent");
         QDir(defaultFolder).removeRecursively();
@@ -318,7 +323,8 @@ TEST_F(WelcomeBrief, UsesTheDefaultFolderWithoutAUsableChoice) {
             defaults.remove(QStringLiteral("briefingsFolderPath"));
         }
         Onboarding::writeWelcomeBriefIfNeeded(clock);
-        EXPECT_EQ(test::readFile(defaultFolder + QStringLiteral("/2025-06-02.md")), Onboarding::welcomeBrief().toUtf8());
+        EXPECT_EQ(test::readFile(defaultFolder + QStringLiteral("/2025-06-02.md")),
+                  Onboarding::welcomeBrief().toUtf8());
     }
     QDir(test::testHome() + QStringLiteral("/Library")).removeRecursively();
 }

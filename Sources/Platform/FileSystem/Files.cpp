@@ -77,8 +77,8 @@ bool writeWhole(int fd, const QByteArray& bytes) {
 // The temporary file is gone afterwards, whatever the outcome.
 bool moveIntoPlaceIfAbsent(const QByteArray& temp, const QByteArray& target) {
     if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
-    const bool linked = (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) &&
-                        ::link(temp.constData(), target.constData()) == 0;
+    const bool unsupported = errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
+    const bool linked = unsupported && ::link(temp.constData(), target.constData()) == 0;
     ::unlink(temp.constData());
     return linked;
 }

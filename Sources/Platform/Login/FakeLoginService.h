@@ -14,7 +14,9 @@ class FakeLoginService final : public LoginService {
 public:
     bool isInstalledProgram() const override { return installed; }
     LoginItemStatus status() const override { return currentStatus; }
-    std::optional<LoginServiceError> registerApp() override { return record(QStringLiteral("register"), LoginItemStatus::Enabled); }
+    std::optional<LoginServiceError> registerApp() override {
+        return record(QStringLiteral("register"), LoginItemStatus::Enabled);
+    }
     std::optional<LoginServiceError> unregisterApp() override {
         return record(QStringLiteral("unregister"), LoginItemStatus::NotRegistered);
     }

@@ -16,6 +16,8 @@ LoginService& LoginService::shared() {
     return autostart;
 }
 
-void LoginService::setShared(LoginService* service) { g_override.store(service); }
+void LoginService::setShared(LoginService* service) {
+    g_override.store(service);
+}
 
 }  // namespace morvelle::platform

@@ -26,10 +26,14 @@ const QString XdgAutostartLoginService::entryFileName = QStringLiteral("quenlo.m
 namespace {
 
 // Characters that oblige an Exec argument to be quoted.
-bool isReserved(QChar c) { return QStringView(u" \t\n\"'\\><~|&;$*?#()`").contains(c); }
+bool isReserved(QChar c) {
+    return QStringView(u" \t\n\"'\\><~|&;$*?#()`").contains(c);
+}
 
 // Escaped with a backslash inside a quoted Exec argument.
-bool escapesInQuotes(QChar c) { return c == u'"' || c == u'`' || c == u'$' || c == u'\\'; }
+bool escapesInQuotes(QChar c) {
+    return c == u'"' || c == u'`' || c == u'$' || c == u'\\';
+}
 
 // Desktop-entry booleans as the session managers read them ("true"/"1", "false"/"0").
 std::optional<bool> boolean(const QString& value) {
@@ -39,7 +43,9 @@ std::optional<bool> boolean(const QString& value) {
     return std::nullopt;
 }
 
-QString autostartFolder(const QString& configDir) { return configDir + QStringLiteral("/autostart"); }
+QString autostartFolder(const QString& configDir) {
+    return configDir + QStringLiteral("/autostart");
+}
 
 QByteArray entryFile(const QStringList& keyLines) {
     return (QStringLiteral("[Desktop Entry]\n") + keyLines.join(u'\n') + u'\n').toUtf8();
@@ -94,9 +100,8 @@ bool XdgAutostartLoginService::isInstalledProgram() const {
         if (!folder.endsWith(u'/' + binDir)) return false;
         prefix = folder.chopped(binDir.size() + 1);
     }
-    const QString dataDir = QDir::isAbsolutePath(m_installation.dataDir)
-                                ? m_installation.dataDir
-                                : prefix + u'/' + m_installation.dataDir;
+    const QString dataDir =
+        QDir::isAbsolutePath(m_installation.dataDir) ? m_installation.dataDir : prefix + u'/' + m_installation.dataDir;
     return files::exists(dataDir + QStringLiteral("/applications/") + entryFileName);
 }
 
@@ -116,7 +121,7 @@ LoginItemStatus XdgAutostartLoginService::status() const {
         }
         if (keys->value(QStringLiteral("Type")).trimmed() != u"Application") return LoginItemStatus::NotRegistered;
         return startsThisProgram(keys->value(QStringLiteral("Exec"))) ? LoginItemStatus::Enabled
-                                                                       : LoginItemStatus::NotRegistered;
+                                                                      : LoginItemStatus::NotRegistered;
     }
     return LoginItemStatus::NotRegistered;
 }
@@ -139,9 +144,9 @@ std::optional<LoginServiceError> XdgAutostartLoginService::registerApp() {
         return LoginServiceError{QStringLiteral(
             "Morvelle cannot be started at login from this location: its path contains \"=\" or a line break.")};
     }
-    return writeEntry(userEntryPath(), entryFile({QStringLiteral("Type=Application"), QStringLiteral("Name=Morvelle"),
-                                                  QStringLiteral("Exec=") + *exec,
-                                                  QStringLiteral("X-GNOME-Autostart-enabled=true")}));
+    return writeEntry(userEntryPath(),
+                      entryFile({QStringLiteral("Type=Application"), QStringLiteral("Name=Morvelle"),
+                                 QStringLiteral("Exec=") + *exec, QStringLiteral("X-GNOME-Autostart-enabled=true")}));
 }
 
 std::optional<LoginServiceError> XdgAutostartLoginService::unregisterApp() {
@@ -156,7 +161,8 @@ std::optional<LoginServiceError> XdgAutostartLoginService::unregisterApp() {
                                            QStringLiteral("Hidden=true")}));
     }
     if (!files::exists(path) || files::removeFile(path)) return std::nullopt;
-    return LoginServiceError{QStringLiteral("Could not remove %1: %2").arg(path, qt_error_string(errno))};
+    const int reason = errno;
+    return LoginServiceError{QStringLiteral("Could not remove %1: %2").arg(path, qt_error_string(reason))};
 }
 
 std::optional<QString> XdgAutostartLoginService::execValue(const QString& program) {
@@ -195,12 +201,23 @@ std::optional<QStringList> XdgAutostartLoginService::execArguments(const QString
         }
         if (++i == value.size()) return std::nullopt;
         switch (value[i].unicode()) {
-            case 's': line += u' '; break;
-            case 'n': line += u'\n'; break;
-            case 't': line += u'\t'; break;
-            case 'r': line += u'\r'; break;
-            case '\\': line += u'\\'; break;
-            default: return std::nullopt;
+            case 's':
+                line += u' ';
+                break;
+            case 'n':
+                line += u'\n';
+                break;
+            case 't':
+                line += u'\t';
+                break;
+            case 'r':
+                line += u'\r';
+                break;
+            case '\\':
+                line += u'\\';
+                break;
+            default:
+                return std::nullopt;
         }
     }
     QStringList args;

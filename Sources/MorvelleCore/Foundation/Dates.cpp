@@ -86,6 +86,19 @@ QString format(Instant t, const QString& pattern, const QString& localeId, const
     return fromIcu(out);
 }
 
+QString formatInUserCalendar(Instant t, const QString& pattern, const QString& zoneId) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString p(reinterpret_cast<const UChar*>(pattern.utf16()), static_cast<int32_t>(pattern.size()));
+    icu::SimpleDateFormat fmt(p, localeFor({}), status);
+    if (U_FAILURE(status)) return {};
+    std::unique_ptr<icu::Calendar> cal = userCalendar(zoneId);
+    if (!cal) return {};
+    fmt.adoptCalendar(cal.release());
+    icu::UnicodeString out;
+    fmt.format(udateFromInstant(t), out);
+    return fromIcu(out);
+}
+
 QString dayString(Instant t, const QString& zoneId) { return format(t, QStringLiteral("yyyy-MM-dd"), QStringLiteral("en_US_POSIX"), zoneId); }
 
 std::optional<Instant> parseDay(const QString& s, const QString& zoneId) {

@@ -16,6 +16,8 @@ void setTimeZoneOverride(const QString& zoneId);
 // Formats with an ICU pattern, in a locale ("en_US_POSIX", "en_US"; empty: the user's current
 // locale) and a zone (empty: the current zone), in the Gregorian calendar.
 QString format(Instant t, const QString& pattern, const QString& localeId, const QString& zoneId = {});
+// The same in the user's current locale with that locale's own calendar (a Buddhist year in th_TH).
+QString formatInUserCalendar(Instant t, const QString& pattern, const QString& zoneId = {});
 
 // "yyyy-MM-dd" of t in en_US_POSIX, Gregorian, local time: brief names and the import day.
 QString dayString(Instant t, const QString& zoneId = {});

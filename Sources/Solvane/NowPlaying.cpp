@@ -1,5 +1,6 @@
 #include "NowPlaying.h"
 
+#include "AnimationTransaction.h"
 #include "Foundation/Text.h"
 #include "Platform/Media/MediaScripts.h"
 
@@ -333,9 +334,10 @@ NowPlaying::Track NowPlaying::trackForTab(const Tab& tab) {
 
 void NowPlaying::apply(const std::optional<Track>& track) {
     if (track != m_track) {
-        m_track = track;
-        m_trackChangeAnimated = true;
-        emit trackChanged();
+        AnimationTransaction::withAnimation(Animation::fromSpring(Spring::cardChange()), [&] {
+            m_track = track;
+            emit trackChanged();
+        });
     }
     updateArtwork(track);
 }
@@ -421,7 +423,6 @@ void NowPlaying::command(Verb verb) {
     if (!m_track || m_track->player == Player::youtube) return;
     if (verb == Verb::playPause) {
         m_track->playing = !m_track->playing;
-        m_trackChangeAnimated = false;
         emit trackChanged();
     }
     const QString source = scripts::applicationCommand(applicationName(m_track->player), verbText(verb));
@@ -439,7 +440,6 @@ void NowPlaying::youtubeToggle(const Track& track) {
     const bool lastAudibleWasTab = m_lastAudibleSource == Player::youtube;
     if (m_track) {
         m_track->playing = !m_track->playing;
-        m_trackChangeAnimated = false;
         emit trackChanged();
     }
     platform::ScriptRunner* scripts = &m_backends.scripts;

@@ -96,11 +96,6 @@ public:
     std::optional<Player> lastAudibleSource() const { return m_lastAudibleSource; }
     // Polling is on.
     bool isActive() const { return m_timer.isValid(); }
-    // The last change of `track` came from a poll and is shown with the card spring; the
-    // optimistic flips of the controls are not animated.
-    bool trackChangeAnimated() const { return m_trackChangeAnimated; }
-    static constexpr double trackSpringResponse = 0.35;
-    static constexpr double trackSpringDamping = 0.85;
 
     QVariant trackValue() const;
     QImage artworkImage() const { return m_artwork.value_or(QImage()); }
@@ -110,6 +105,7 @@ public:
     Q_INVOKABLE void setActive(bool active);
     // One census of the players and, when something runs, one choosing job on the script queue.
     void poll();
+    // A new track is published inside the card-change spring; the controls' optimistic flips are not animated.
     void apply(const std::optional<Track>& track);
     void updateArtwork(const std::optional<Track>& track);
     void fetchArtwork(const QString& key);
@@ -174,7 +170,6 @@ private:
     Cancellable m_timer;
     std::optional<QString> m_artworkKey;
     QHash<QString, QImage> m_artworkCache;
-    bool m_trackChangeAnimated = false;
     // At most one choosing job in flight, so a slow script cannot pile up stale results.
     bool m_choosing = false;
     bool m_pollWhenChosen = false;

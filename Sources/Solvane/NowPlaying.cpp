@@ -38,10 +38,9 @@ std::optional<QString> videoID(const QString& pageURL) {
         // It becomes part of an address: only the characters video ids are made of.
         if (value.isEmpty() || value.size() > 64) return std::nullopt;
         for (const QChar c : value) {
-            const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                               (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                               (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') ||
-                               c == QLatin1Char('-');
+            const bool plain =
+                (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('-');
             if (!plain) return std::nullopt;
         }
         return value;
@@ -69,27 +68,36 @@ std::optional<NowPlaying::Player> NowPlaying::playerFromRawValue(const QString& 
 
 QString NowPlaying::rawValue(Player player) {
     switch (player) {
-        case Player::spotify: return QStringLiteral("com.spotify.client");
-        case Player::music: return QStringLiteral("com.apple.Music");
-        case Player::youtube: return browserBundle;
+        case Player::spotify:
+            return QStringLiteral("com.spotify.client");
+        case Player::music:
+            return QStringLiteral("com.apple.Music");
+        case Player::youtube:
+            return browserBundle;
     }
     return QString();
 }
 
 QString NowPlaying::applicationName(Player player) {
     switch (player) {
-        case Player::spotify: return QStringLiteral("Spotify");
-        case Player::music: return QStringLiteral("Music");
-        case Player::youtube: return QStringLiteral("Google Chrome");
+        case Player::spotify:
+            return QStringLiteral("Spotify");
+        case Player::music:
+            return QStringLiteral("Music");
+        case Player::youtube:
+            return QStringLiteral("Google Chrome");
     }
     return QString();
 }
 
 QString NowPlaying::verbText(Verb verb) {
     switch (verb) {
-        case Verb::playPause: return QStringLiteral("playpause");
-        case Verb::nextTrack: return QStringLiteral("next track");
-        case Verb::previousTrack: return QStringLiteral("previous track");
+        case Verb::playPause:
+            return QStringLiteral("playpause");
+        case Verb::nextTrack:
+            return QStringLiteral("next track");
+        case Verb::previousTrack:
+            return QStringLiteral("previous track");
     }
     return QString();
 }
@@ -102,10 +110,10 @@ std::optional<NowPlaying::Verb> NowPlaying::verbFromText(const QString& text) {
 
 const QStringList& NowPlaying::musicHosts() {
     static const QStringList hosts{
-        QStringLiteral("soundcloud.com"),    QStringLiteral("bandcamp.com"),  QStringLiteral("mixcloud.com"),
-        QStringLiteral("audiomack.com"),     QStringLiteral("open.spotify.com"),
-        QStringLiteral("music.youtube.com"), QStringLiteral("deezer.com"),    QStringLiteral("tidal.com"),
-        QStringLiteral("radioparadise.com"), QStringLiteral("twitch.tv"),     QStringLiteral("vimeo.com"),
+        QStringLiteral("soundcloud.com"), QStringLiteral("bandcamp.com"),     QStringLiteral("mixcloud.com"),
+        QStringLiteral("audiomack.com"),  QStringLiteral("open.spotify.com"), QStringLiteral("music.youtube.com"),
+        QStringLiteral("deezer.com"),     QStringLiteral("tidal.com"),        QStringLiteral("radioparadise.com"),
+        QStringLiteral("twitch.tv"),      QStringLiteral("vimeo.com"),
     };
     return hosts;
 }
@@ -124,7 +132,9 @@ NowPlaying::NowPlaying(platform::MediaBackends backends, Runtime& runtime, QObje
       m_scriptQueue(runtime.namedQueue(QStringLiteral("quenlo.nowplaying"))),
       m_mediaRemote(std::make_shared<MediaRemoteBridge>(backends.mediaRemote)) {}
 
-NowPlaying::~NowPlaying() { m_timer.cancel(); }
+NowPlaying::~NowPlaying() {
+    m_timer.cancel();
+}
 
 NowPlaying& NowPlaying::shared() {
     static auto* instance = new NowPlaying(platform::LinuxMediaBackends::system().backends(), Runtime::shared());
@@ -280,7 +290,9 @@ std::optional<NowPlaying::Tab> NowPlaying::parseTabLine(const QString& line) {
     return Tab{*win, *tab, pieces.at(2) == QStringLiteral("1"), *id, pieces.at(4), pieces.at(5), hostOf(pieces.at(4))};
 }
 
-bool NowPlaying::isWatchPage(const Tab& tab) { return tab.url.contains(videoDomain + QStringLiteral("/watch")); }
+bool NowPlaying::isWatchPage(const Tab& tab) {
+    return tab.url.contains(videoDomain + QStringLiteral("/watch"));
+}
 
 bool NowPlaying::isMediaTab(const Tab& tab) {
     for (const QString& suffix : musicHosts())
@@ -484,7 +496,9 @@ void NowPlaying::toggleMute() {
     });
 }
 
-size_t qHash(NowPlaying::Player player, size_t seed) { return qHash(NowPlaying::rawValue(player), seed); }
+size_t qHash(NowPlaying::Player player, size_t seed) {
+    return qHash(NowPlaying::rawValue(player), seed);
+}
 
 size_t qHash(const NowPlaying::Track& t, size_t seed) {
     return qHashMulti(seed, t.title, t.artist, t.playing, t.artworkURL.has_value(), t.artworkURL.value_or(QString()),

@@ -4,12 +4,9 @@
 
 #include "Support/TestEnvironment.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
-#include <gtest/gtest.h>
 
 #include <array>
 
@@ -23,8 +20,8 @@ TEST(DesktopApplicationLauncher, ExecLinesSplitIntoArguments) {
     };
     const std::array cases{
         Case{"spotify %U", QStringList{"spotify"}},
-        Case{"flatpak run --branch=stable com.spotify.Client  %u", QStringList{"flatpak", "run", "--branch=stable",
-                                                                              "com.spotify.Client"}},
+        Case{"flatpak run --branch=stable com.spotify.Client  %u",
+             QStringList{"flatpak", "run", "--branch=stable", "com.spotify.Client"}},
         Case{R"("/opt/My App/run" --flag %F)", QStringList{"/opt/My App/run", "--flag"}},
         Case{R"(env "A=\"q\" \$HOME \\ \`" app)", QStringList{"env", R"(A="q" $HOME \ `)", "app"}},
         Case{"app 100%%", QStringList{"app", "100%"}},
@@ -63,19 +60,13 @@ TEST(DesktopApplicationLauncher, FindsSpotifyAmongTheDesktopEntriesAndOpensIt) {
     test::writeFile(program, ("#!/bin/sh\necho \"$@\" > '" + marker + "'\n").toUtf8());
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString entry = xdg::dataHome() + QStringLiteral("/applications/spotify.desktop");
-    test::writeFile(entry, ("[Desktop Entry]\nType=Application\nName=Spotify\nExec=\"" + program + "\" --started %U\n")
-                               .toUtf8());
+    test::writeFile(
+        entry, ("[Desktop Entry]\nType=Application\nName=Spotify\nExec=\"" + program + "\" --started %U\n").toUtf8());
 
     const std::optional<QString> location = launcher.applicationLocation(MprisNames::spotifyBundle);
     ASSERT_EQ(location, entry);
     launcher.openApplication(*location, true);
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFileInfo(marker).size() && timer.elapsed() < 3000) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    test::waitUntil([&] { return QFileInfo(marker).size() > 0; });
     EXPECT_EQ(test::readFile(marker), QByteArray("--started\n"));
     QFile::remove(entry);
 }

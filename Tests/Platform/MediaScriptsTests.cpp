@@ -8,7 +8,9 @@
 namespace morvelle::platform {
 namespace {
 
-qsizetype bytes(const QString& text) { return text.toUtf8().size(); }
+qsizetype bytes(const QString& text) {
+    return text.toUtf8().size();
+}
 
 TEST(MediaScripts, FixedScriptsKeepTheirBytes) {
     EXPECT_EQ(bytes(scripts::musicQuery()), 229);
@@ -22,7 +24,8 @@ TEST(MediaScripts, FixedScriptsKeepTheirBytes) {
     EXPECT_EQ(scripts::musicQuery().count(QLatin1Char('\n')), 6);
     EXPECT_EQ(scripts::spotifyQuery().count(QLatin1Char('\n')), 7);
     EXPECT_EQ(scripts::tabListing().count(QLatin1Char('\n')), 15);
-    EXPECT_TRUE(scripts::spotifyQuery().startsWith(QStringLiteral("tell application \"Spotify\"\n    if player state")));
+    EXPECT_TRUE(
+        scripts::spotifyQuery().startsWith(QStringLiteral("tell application \"Spotify\"\n    if player state")));
     // The listing's line ends are a backslash and an n inside the script, not a line feed.
     EXPECT_TRUE(scripts::tabListing().contains(QStringLiteral("& (title of t) & \"\\n\"\n        end repeat")));
     EXPECT_EQ(scripts::outputMutedRead(), QStringLiteral("output muted of (get volume settings)"));
@@ -73,7 +76,8 @@ TEST(MediaScripts, EmbeddedJavaScriptIsEscapedAndReadBack) {
 }
 
 TEST(MediaScripts, CommandsAndMuteReadBack) {
-    const auto command = scripts::parseApplicationCommand(QStringLiteral("tell application \"Music\" to previous track"));
+    const auto command =
+        scripts::parseApplicationCommand(QStringLiteral("tell application \"Music\" to previous track"));
     ASSERT_TRUE(command);
     EXPECT_EQ(command->applicationName, QStringLiteral("Music"));
     EXPECT_EQ(command->verb, QStringLiteral("previous track"));

@@ -5,13 +5,11 @@
 
 #include "Support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
@@ -19,23 +17,6 @@
 
 namespace morvelle::platform {
 namespace {
-
-void spinEventLoop(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-template <typename Predicate>
-bool waitUntil(Predicate done, int timeoutMs = 3000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        spinEventLoop(5);
-    }
-    return true;
-}
 
 // The runner blocks on the bus, and the fake players answer on the main thread: run it beside.
 std::optional<ScriptResult> executeOffMain(MprisScriptRunner& runner, const QString& source) {
@@ -45,7 +26,7 @@ std::optional<ScriptResult> executeOffMain(MprisScriptRunner& runner, const QStr
         result = runner.execute(source);
         finished = true;
     });
-    while (!finished) spinEventLoop(2);
+    test::waitUntil([&] { return finished.load(); }, 10000);
     worker.join();
     return result;
 }
@@ -71,10 +52,12 @@ protected:
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !QDBusConnection::sessionBus().isConnected())
             GTEST_SKIP() << "no session bus";
         names = uniqueNames();
-        runner = std::make_unique<MprisScriptRunner>(MprisScriptRunner::Options{names, QStringLiteral("/nonexistent"), 1000});
+        runner = std::make_unique<MprisScriptRunner>(
+            MprisScriptRunner::Options{names, QStringLiteral("/nonexistent"), 1000});
     }
 
-    std::unique_ptr<FakeMprisPlayer> makePlayer(const QString& busName, const QString& status, const QVariantMap& metadata) {
+    std::unique_ptr<FakeMprisPlayer> makePlayer(const QString& busName, const QString& status,
+                                                const QVariantMap& metadata) {
         auto player = std::make_unique<FakeMprisPlayer>(busName);
         player->playbackStatus = status;
         player->metadata = metadata;
@@ -96,7 +79,8 @@ TEST_F(MprisBackendTest, SpotifyQueryIsAnsweredFromThePlayer) {
     EXPECT_EQ(replyText(*runner, scripts::spotifyQuery()),
               QStringLiteral("playing|||Song   One Two|||A, B|||https://i.example.com/c.jpg"));
     spotify->playbackStatus = QStringLiteral("Paused");
-    EXPECT_EQ(replyText(*runner, scripts::spotifyQuery())->section(QStringLiteral("|||"), 0, 0), QStringLiteral("paused"));
+    EXPECT_EQ(replyText(*runner, scripts::spotifyQuery())->section(QStringLiteral("|||"), 0, 0),
+              QStringLiteral("paused"));
     spotify->playbackStatus = QStringLiteral("Stopped");
     EXPECT_EQ(replyText(*runner, scripts::spotifyQuery()), QStringLiteral("stopped"));
 
@@ -148,7 +132,7 @@ TEST_F(MprisBackendTest, TabScriptsBecomeSessionCalls) {
 TEST_F(MprisBackendTest, WatcherFollowsPlayersAndBrowserSound) {
     auto early = makePlayer(names.spotify, QStringLiteral("Paused"), {});
     MprisSessionWatcher watcher(QDBusConnection::sessionBus(), names);
-    EXPECT_TRUE(waitUntil([&] { return watcher.isRunning(MprisNames::spotifyBundle); }));
+    EXPECT_TRUE(test::waitUntil([&] { return watcher.isRunning(MprisNames::spotifyBundle); }));
     EXPECT_FALSE(watcher.isRunning(MprisNames::browserBundle));
     EXPECT_FALSE(watcher.isRunning(MprisNames::musicBundle));
 
@@ -159,14 +143,14 @@ TEST_F(MprisBackendTest, WatcherFollowsPlayersAndBrowserSound) {
         EXPECT_EQ(list->constFirst().bundleIdentifier, MprisNames::browserBundle);
         return list->constFirst().runningOutput;
     };
-    EXPECT_TRUE(waitUntil([&] { return sounding() == true; }));
+    EXPECT_TRUE(test::waitUntil([&] { return sounding() == true; }));
     EXPECT_TRUE(watcher.isRunning(MprisNames::browserBundle));
     session->setPlaybackStatus(QStringLiteral("Paused"));
-    EXPECT_TRUE(waitUntil([&] { return sounding() == false; }));
+    EXPECT_TRUE(test::waitUntil([&] { return sounding() == false; }));
 
     session.reset();
     early.reset();
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(test::waitUntil([&] {
         return !watcher.isRunning(MprisNames::browserBundle) && !watcher.isRunning(MprisNames::spotifyBundle);
     }));
     EXPECT_EQ(watcher.processes()->size(), 0);
@@ -183,10 +167,10 @@ protected:
 
     QString writeTool(const QString& getAnswer, const QString& extra = QString()) {
         const QString path = folder + QStringLiteral("/pactl");
-        test::writeFile(path, (QStringLiteral("#!/bin/sh\n") + extra + QStringLiteral("echo \"$LC_ALL $*\" >> '") + log +
-                               QStringLiteral("'\ncase \"$1\" in get-sink-mute) echo '") + getAnswer +
-                               QStringLiteral("';; esac\n"))
-                                  .toUtf8());
+        test::writeFile(
+            path, (QStringLiteral("#!/bin/sh\n") + extra + QStringLiteral("echo \"$LC_ALL $*\" >> '") + log +
+                   QStringLiteral("'\ncase \"$1\" in get-sink-mute) echo '") + getAnswer + QStringLiteral("';; esac\n"))
+                      .toUtf8());
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     }
@@ -216,7 +200,8 @@ TEST_F(SoundToolTest, WithoutAWorkingToolTheOutputCountsAsNotMuted) {
     EXPECT_FALSE(missing.execute(scripts::outputMutedRead())->booleanValue);
     EXPECT_FALSE(missing.execute(scripts::setOutputMuted(true)));
 
-    MprisScriptRunner hanging({MprisNames{}, writeTool(QStringLiteral("Mute: yes"), QStringLiteral("exec sleep 5\n")), 100});
+    MprisScriptRunner hanging(
+        {MprisNames{}, writeTool(QStringLiteral("Mute: yes"), QStringLiteral("exec sleep 5\n")), 100});
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(hanging.execute(scripts::outputMutedRead())->booleanValue);

@@ -3,13 +3,13 @@
 
 #include "Support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <array>
 
@@ -65,7 +65,9 @@ private:
     QByteArray m_response;
 };
 
-QByteArray response(const QByteArray& head, const QByteArray& body) { return head + "\r\n\r\n" + body; }
+QByteArray response(const QByteArray& head, const QByteArray& body) {
+    return head + "\r\n\r\n" + body;
+}
 
 TEST(NetworkImageDownloader, CacheFilesAreReadOnlyFromInsideTheCacheFolder) {
     const QString cache = xdg::cacheHome() + QStringLiteral("/player");
@@ -105,7 +107,8 @@ TEST(NetworkImageDownloader, DownloadsAreBoundedInSizeAndTime) {
     TinyServer small(response("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close", "image"));
     EXPECT_EQ(fetchAndWait(downloader, small.url()).bytes, QByteArray("image"));
 
-    TinyServer declaredHuge(response("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close", QByteArray(5000, 'x')));
+    TinyServer declaredHuge(
+        response("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close", QByteArray(5000, 'x')));
     EXPECT_FALSE(fetchAndWait(downloader, declaredHuge.url()).bytes);
 
     TinyServer undeclaredHuge(response("HTTP/1.1 200 OK\r\nConnection: close", QByteArray(5000, 'x')));
@@ -114,7 +117,8 @@ TEST(NetworkImageDownloader, DownloadsAreBoundedInSizeAndTime) {
     TinyServer missing(response("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\nConnection: close", "gone"));
     EXPECT_FALSE(fetchAndWait(downloader, missing.url()).bytes);
 
-    TinyServer toFile(response("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\nConnection: close", ""));
+    TinyServer toFile(
+        response("HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\nConnection: close", ""));
     EXPECT_FALSE(fetchAndWait(downloader, toFile.url()).bytes);
 
     TinyServer silent(QByteArray(), false);

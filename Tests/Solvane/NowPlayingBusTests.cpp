@@ -6,31 +6,15 @@
 
 #include "Support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-#include <gtest/gtest.h>
 
 #include <atomic>
 
 namespace morvelle {
 namespace {
-
-template <typename Predicate>
-bool waitUntil(Predicate done, int timeoutMs = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 // The real backends on a session bus, with a fake Spotify player under a name of this test's own.
 TEST(NowPlayingOnTheBus, APlayingTrackShowsWithItsCoverAndPlayPauseReachesThePlayer) {
@@ -58,30 +42,30 @@ TEST(NowPlayingOnTheBus, APlayingTrackShowsWithItsCoverAndPlayPauseReachesThePla
 
     platform::LinuxMediaBackends backends(names);
     NowPlaying nowPlaying(backends.backends(), Runtime::shared());
-    ASSERT_TRUE(waitUntil([&] { return backends.watcher().isRunning(QStringLiteral("com.spotify.client")); }));
+    ASSERT_TRUE(test::waitUntil([&] { return backends.watcher().isRunning(QStringLiteral("com.spotify.client")); }));
 
     nowPlaying.setActive(true);
-    ASSERT_TRUE(waitUntil([&] { return nowPlaying.track().has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return nowPlaying.track().has_value(); }));
     const NowPlaying::Track track = *nowPlaying.track();
     EXPECT_EQ(track.title, QStringLiteral("Bus Song"));
     EXPECT_EQ(track.artist, QStringLiteral("Bus Artist"));
     EXPECT_TRUE(track.playing);
     EXPECT_EQ(track.player, NowPlaying::Player::spotify);
     EXPECT_EQ(track.artworkURL, coverURL);
-    ASSERT_TRUE(waitUntil([&] { return nowPlaying.artwork().has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return nowPlaying.artwork().has_value(); }));
     EXPECT_EQ(nowPlaying.artwork()->size(), QSize(6, 6));
 
     nowPlaying.playPause();
     EXPECT_FALSE(nowPlaying.track()->playing);
-    EXPECT_TRUE(waitUntil([&] { return player.playPauseCalls == 1; }));
+    EXPECT_TRUE(test::waitUntil([&] { return player.playPauseCalls == 1; }));
     // The re-poll brings back what the player says.
-    EXPECT_TRUE(waitUntil([&] { return nowPlaying.track() && nowPlaying.track()->playing; }));
+    EXPECT_TRUE(test::waitUntil([&] { return nowPlaying.track() && nowPlaying.track()->playing; }));
 
     // Nothing may still run against the backends when they go.
     nowPlaying.setActive(false);
     std::atomic<bool> drained{false};
     Runtime::shared().namedQueue(QStringLiteral("quenlo.nowplaying")).async([&] { drained = true; });
-    EXPECT_TRUE(waitUntil([&] { return drained.load(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return drained.load(); }));
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "Platform/Media/FakeScriptRunner.h"
 #include "Platform/Media/MediaScripts.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
+#include <QBuffer>
 
 #include <array>
 
@@ -92,7 +92,8 @@ protected:
     platform::FakeApplicationLauncher launcher;
     platform::FakeImageDownloader images;
     platform::FakeMediaRemote mediaRemote;
-    NowPlaying nowPlaying{platform::MediaBackends{scripts, applications, audio, launcher, images, mediaRemote}, runtime};
+    NowPlaying nowPlaying{platform::MediaBackends{scripts, applications, audio, launcher, images, mediaRemote},
+                          runtime};
     int trackChanges = 0;
     int mutedChanges = 0;
     QList<bool> animations;
@@ -153,8 +154,8 @@ const std::array choiceCases{
                "1|||1|||1|||5|||https://www.youtube.com/watch?v=x|||Clip\n", Player::spotify, "S", true, false},
     ChoiceCase{"browser sounding but no tab to show", "paused|||S|||A", nullptr, true, true, false, "", Player::spotify,
                "S", false, true},
-    ChoiceCase{"only the browser, silent", nullptr, nullptr, true, false, false, "1|||1|||1|||11|||https://news.example.org/a|||News\n",
-               std::nullopt, "", false, false},
+    ChoiceCase{"only the browser, silent", nullptr, nullptr, true, false, false,
+               "1|||1|||1|||11|||https://news.example.org/a|||News\n", std::nullopt, "", false, false},
     ChoiceCase{"Spotify stopped", "stopped", nullptr, false, false, false, nullptr, std::nullopt, "", false, false},
 };
 
@@ -284,7 +285,8 @@ TEST(NowPlayingTabs, LineParser) {
         Tab tab;
     };
     const std::array cases{
-        Case{"1|||2|||1|||33|||https://www.youtube.com/watch?v=a|||Title", true,
+        Case{"1|||2|||1|||33|||https://www.youtube.com/watch?v=a|||Title",
+             true,
              {1, 2, true, 33, "https://www.youtube.com/watch?v=a", "Title", "youtube.com"}},
         Case{"1|||2|||1|||33|||https://a.b/", false, {}},
         Case{"x|||2|||1|||33|||u|||t", false, {}},
@@ -294,13 +296,16 @@ TEST(NowPlayingTabs, LineParser) {
         Case{"+|||2|||1|||3|||u|||t", false, {}},
         Case{"+5|||-2|||0|||3|||u|||t", true, {5, -2, false, 3, "u", "t", ""}},
         Case{"1|||1|||1|||9223372036854775807|||u|||t", true, {1, 1, true, 9223372036854775807LL, "u", "t", ""}},
-        Case{"1|||1|||1|||-9223372036854775808|||u|||t", true,
+        Case{"1|||1|||1|||-9223372036854775808|||u|||t",
+             true,
              {1, 1, true, std::numeric_limits<qint64>::min(), "u", "t", ""}},
         Case{"1|||1|||1|||9223372036854775808|||u|||t", false, {}},
         Case{"1|||1|||1|||-9223372036854775809|||u|||t", false, {}},
-        Case{"1|||1|||1|||3|||https://a.example/|||Part one|||part two", true,
+        Case{"1|||1|||1|||3|||https://a.example/|||Part one|||part two",
+             true,
              {1, 1, true, 3, "https://a.example/", "Part one", "a.example"}},
-        Case{"1|||1|||true|||3|||https://shop.www.example.com/|||t", true,
+        Case{"1|||1|||true|||3|||https://shop.www.example.com/|||t",
+             true,
              {1, 1, false, 3, "https://shop.www.example.com/", "t", "shop.example.com"}},
         Case{"1|||1|||1|||3|||about:blank|||New Tab", true, {1, 1, true, 3, "about:blank", "New Tab", ""}},
         Case{"1|||1|||1|||3|||http://exa mple.com/|||t", true, {1, 1, true, 3, "http://exa mple.com/", "t", ""}},
@@ -377,9 +382,9 @@ TEST(NowPlayingTabs, WatchPageAndOrdinaryPageTracks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        const std::optional<Tab> tab = NowPlaying::parseTabLine(QStringLiteral("1|||2|||1|||42|||") +
-                                                               QString::fromUtf8(c.url) + QStringLiteral("|||") +
-                                                               QString::fromUtf8(c.title));
+        const std::optional<Tab> tab =
+            NowPlaying::parseTabLine(QStringLiteral("1|||2|||1|||42|||") + QString::fromUtf8(c.url) +
+                                     QStringLiteral("|||") + QString::fromUtf8(c.title));
         ASSERT_TRUE(tab);
         const Track track = NowPlaying::trackForTab(*tab);
         EXPECT_EQ(track.title, QString::fromUtf8(c.expectedTitle));

@@ -1,9 +1,12 @@
 #include "Support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 
 #include <cstdlib>
@@ -30,7 +33,9 @@ void isolateUserFolders() {
     QDir().mkpath(dir.path() + QStringLiteral("/run"));
 }
 
-QString testHome() { return homePath(); }
+QString testHome() {
+    return homePath();
+}
 
 QString makeTempFolder(const QString& hint) {
     const QString path = homePath() + QStringLiteral("/") + hint + QStringLiteral("-") +
@@ -49,6 +54,18 @@ QByteArray readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
 }
 
 }  // namespace morvelle::test

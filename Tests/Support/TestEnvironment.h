@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace morvelle::test {
 
 // Points HOME and the XDG base folders at a new temporary folder for the whole test program.
@@ -17,5 +19,9 @@ QString makeTempFolder(const QString& hint = QStringLiteral("t"));
 void writeFile(const QString& path, const QByteArray& bytes);
 
 QByteArray readFile(const QString& path);
+
+// Runs the main thread's event loop until done() holds; false when timeoutMs passed first.
+// For tests that talk to real services (a session bus, a local server, a child process).
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 
 }  // namespace morvelle::test

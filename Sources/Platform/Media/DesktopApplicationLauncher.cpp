@@ -74,11 +74,16 @@ std::optional<QString> DesktopApplicationLauncher::execOfDesktopEntry(const QStr
         for (qsizetype i = 0; i < value.size(); ++i) {
             if (value.at(i) == QLatin1Char('\\') && i + 1 < value.size()) {
                 const QChar next = value.at(++i);
-                if (next == QLatin1Char('s')) out += QLatin1Char(' ');
-                else if (next == QLatin1Char('t')) out += QLatin1Char('\t');
-                else if (next == QLatin1Char('n') || next == QLatin1Char('r')) return std::nullopt;
-                else if (next == QLatin1Char('\\')) out += QLatin1Char('\\');
-                else out += QLatin1Char('\\') + QString(next);
+                if (next == QLatin1Char('s'))
+                    out += QLatin1Char(' ');
+                else if (next == QLatin1Char('t'))
+                    out += QLatin1Char('\t');
+                else if (next == QLatin1Char('n') || next == QLatin1Char('r'))
+                    return std::nullopt;
+                else if (next == QLatin1Char('\\'))
+                    out += QLatin1Char('\\');
+                else
+                    out += QLatin1Char('\\') + QString(next);
                 continue;
             }
             out += value.at(i);

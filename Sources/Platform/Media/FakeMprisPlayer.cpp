@@ -86,8 +86,8 @@ void FakeMprisPlayer::setMetadata(const QVariantMap& value) {
 
 void FakeMprisPlayer::announce(const QString& property, const QVariant& value) {
     if (!m_registered) return;
-    QDBusMessage signal = QDBusMessage::createSignal(MprisNames::objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                     QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        MprisNames::objectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
     signal << MprisNames::playerInterface << QVariantMap{{property, value}} << QStringList();
     QDBusConnection(m_connectionName).send(signal);
 }

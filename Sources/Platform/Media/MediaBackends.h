@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Media/AudioProcessList.h"
 #include "Platform/Media/ApplicationLauncher.h"
+#include "Platform/Media/AudioProcessList.h"
 #include "Platform/Media/ImageDownloader.h"
 #include "Platform/Media/MediaRemote.h"
 #include "Platform/Media/MprisNames.h"

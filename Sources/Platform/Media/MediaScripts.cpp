@@ -34,17 +34,15 @@ const QString& tabScriptHead() {
 }
 
 const QString& tabScriptMiddle() {
-    static const QString text = QStringLiteral("\" then\n") + QString(16, QLatin1Char(' ')) +
-                                QStringLiteral("return execute t javascript \"");
+    static const QString text =
+        QStringLiteral("\" then\n") + QString(16, QLatin1Char(' ')) + QStringLiteral("return execute t javascript \"");
     return text;
 }
 
 const QString& tabScriptTail() {
-    static const QString text = QStringLiteral("\"\n") + joined({{12, "end if"},
-                                                                 {8, "end repeat"},
-                                                                 {4, "end repeat"},
-                                                                 {4, R"(return "gone")"},
-                                                                 {0, "end tell"}});
+    static const QString text =
+        QStringLiteral("\"\n") +
+        joined({{12, "end if"}, {8, "end repeat"}, {4, "end repeat"}, {4, R"(return "gone")"}, {0, "end tell"}});
     return text;
 }
 
@@ -62,13 +60,13 @@ const QString& focusScriptHead() {
 
 const QString& focusScriptTail() {
     static const QString text = QStringLiteral("\" then\n") + joined({{16, "set active tab index of w to tIdx"},
-                                                                     {16, "set index of w to 1"},
-                                                                     {16, "activate"},
-                                                                     {16, R"(return "ok")"},
-                                                                     {12, "end if"},
-                                                                     {8, "end repeat"},
-                                                                     {4, "end repeat"},
-                                                                     {0, "end tell"}});
+                                                                      {16, "set index of w to 1"},
+                                                                      {16, "activate"},
+                                                                      {16, R"(return "ok")"},
+                                                                      {12, "end if"},
+                                                                      {8, "end repeat"},
+                                                                      {4, "end repeat"},
+                                                                      {0, "end tell"}});
     return text;
 }
 
@@ -155,7 +153,9 @@ QString tabListing() {
     return text;
 }
 
-QString outputMutedRead() { return QStringLiteral("output muted of (get volume settings)"); }
+QString outputMutedRead() {
+    return QStringLiteral("output muted of (get volume settings)");
+}
 
 QString setOutputMuted(bool muted) {
     return QStringLiteral("set volume ") + (muted ? QStringLiteral("with") : QStringLiteral("without")) +
@@ -171,7 +171,9 @@ QString tabJavaScript(qint64 tabID, const QString& javaScript) {
            tabScriptTail();
 }
 
-QString focusTab(qint64 tabID) { return focusScriptHead() + QString::number(tabID) + focusScriptTail(); }
+QString focusTab(qint64 tabID) {
+    return focusScriptHead() + QString::number(tabID) + focusScriptTail();
+}
 
 QString toggleMediaJavaScript() {
     return QStringLiteral(

@@ -43,7 +43,9 @@ QString field(const QString& text) {
     return out;
 }
 
-ScriptResult textResult(const QString& text) { return ScriptResult{text, false}; }
+ScriptResult textResult(const QString& text) {
+    return ScriptResult{text, false};
+}
 
 QString nextConnectionName() {
     static QAtomicInt counter;
@@ -61,7 +63,9 @@ MprisScriptRunner::MprisScriptRunner(Options options)
       m_connectionName(nextConnectionName()),
       m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName)) {}
 
-MprisScriptRunner::~MprisScriptRunner() { QDBusConnection::disconnectFromBus(m_connectionName); }
+MprisScriptRunner::~MprisScriptRunner() {
+    QDBusConnection::disconnectFromBus(m_connectionName);
+}
 
 std::optional<ScriptResult> MprisScriptRunner::execute(const QString& source) {
     if (source == scripts::spotifyQuery()) return spotifyReply();
@@ -99,9 +103,8 @@ std::optional<ScriptResult> MprisScriptRunner::execute(const QString& source) {
 
 std::optional<QVariantMap> MprisScriptRunner::playerProperties(const QString& service) {
     if (!m_bus.isConnected()) return std::nullopt;
-    QDBusMessage ask = QDBusMessage::createMethodCall(service, MprisNames::objectPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("GetAll"));
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        service, MprisNames::objectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
     ask << MprisNames::playerInterface;
     const QDBusMessage reply = m_bus.call(ask, QDBus::Block, m_options.timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
@@ -140,8 +143,11 @@ std::optional<ScriptResult> MprisScriptRunner::tabListingReply() {
         if (!properties) continue;  // gone since the listing
         const QVariantMap metadata = toMap(properties->value(QStringLiteral("Metadata")));
         ++window;
-        const QStringList pieces{QString::number(window), QStringLiteral("1"), QStringLiteral("1"),
-                                 QString::number(id), field(toText(metadata.value(QStringLiteral("xesam:url")))),
+        const QStringList pieces{QString::number(window),
+                                 QStringLiteral("1"),
+                                 QStringLiteral("1"),
+                                 QString::number(id),
+                                 field(toText(metadata.value(QStringLiteral("xesam:url")))),
                                  field(toText(metadata.value(QStringLiteral("xesam:title"))))};
         out += pieces.join(fieldSeparator) + QLatin1Char('\n');
     }
@@ -168,8 +174,8 @@ std::optional<ScriptResult> MprisScriptRunner::readOutputMuted() {
 }
 
 std::optional<ScriptResult> MprisScriptRunner::writeOutputMuted(bool muted) {
-    const std::optional<QString> out = runSoundTool(
-        {QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"), muted ? QStringLiteral("1") : QStringLiteral("0")});
+    const std::optional<QString> out = runSoundTool({QStringLiteral("set-sink-mute"), QStringLiteral("@DEFAULT_SINK@"),
+                                                     muted ? QStringLiteral("1") : QStringLiteral("0")});
     if (!out) return std::nullopt;
     return ScriptResult{};
 }

@@ -29,7 +29,8 @@ MprisSessionWatcher::MprisSessionWatcher(QDBusConnection bus, MprisNames names, 
     m_bus.connect(QString(), MprisNames::objectPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
                   SLOT(onPropertiesChanged(QDBusMessage)));
 
-    const QDBusMessage list = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("ListNames"));
+    const QDBusMessage list =
+        QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("ListNames"));
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(list), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         const QDBusPendingReply<QStringList> reply = *call;
@@ -91,7 +92,8 @@ void MprisSessionWatcher::onNameOwnerChanged(const QString& name, const QString&
 }
 
 void MprisSessionWatcher::readPlaybackStatus(const QString& name, const QString& owner) {
-    QDBusMessage ask = QDBusMessage::createMethodCall(name, MprisNames::objectPath, propertiesInterface, QStringLiteral("Get"));
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(name, MprisNames::objectPath, propertiesInterface, QStringLiteral("Get"));
     ask << MprisNames::playerInterface << playbackStatusKey;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, name, owner](QDBusPendingCallWatcher* call) {

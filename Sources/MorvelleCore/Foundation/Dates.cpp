@@ -86,6 +86,33 @@ QString format(Instant t, const QString& pattern, const QString& localeId, const
     return fromIcu(out);
 }
 
+struct UserCalendarFormatter::Impl {
+    std::unique_ptr<icu::SimpleDateFormat> format;
+};
+
+UserCalendarFormatter::UserCalendarFormatter(const QString& pattern, const QString& zoneId) : d(std::make_unique<Impl>()) {
+    const icu::UnicodeString p(reinterpret_cast<const UChar*>(pattern.utf16()), static_cast<int32_t>(pattern.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    // Made with the locale alone, the format carries the locale's own calendar.
+    auto fmt = std::make_unique<icu::SimpleDateFormat>(p, localeFor({}), status);
+    if (U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        fmt = std::make_unique<icu::SimpleDateFormat>(p, icu::Locale("en_US_POSIX"), status);
+        if (U_FAILURE(status)) return;
+    }
+    fmt->adoptTimeZone(zoneFor(zoneId).release());
+    d->format = std::move(fmt);
+}
+
+UserCalendarFormatter::~UserCalendarFormatter() = default;
+
+QString UserCalendarFormatter::format(Instant t) const {
+    if (!d->format) return {};
+    icu::UnicodeString out;
+    d->format->format(udateFromInstant(t), out);
+    return fromIcu(out);
+}
+
 QString dayString(Instant t, const QString& zoneId) { return format(t, QStringLiteral("yyyy-MM-dd"), QStringLiteral("en_US_POSIX"), zoneId); }
 
 std::optional<Instant> parseDay(const QString& s, const QString& zoneId) {

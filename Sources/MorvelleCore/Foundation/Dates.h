@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // Calendar work over ICU: Gregorian calendar unless the user's own calendar is asked for.
@@ -16,6 +17,21 @@ void setTimeZoneOverride(const QString& zoneId);
 // Formats with an ICU pattern, in a locale ("en_US_POSIX", "en_US"; empty: the user's current
 // locale) and a zone (empty: the current zone), in the Gregorian calendar.
 QString format(Instant t, const QString& pattern, const QString& localeId, const QString& zoneId = {});
+
+// One pattern in the user's current locale and calendar (not forced to Gregorian) and a zone (empty:
+// the current one), made once and used for many instants. Falls back to Gregorian en_US_POSIX.
+class UserCalendarFormatter {
+public:
+    explicit UserCalendarFormatter(const QString& pattern, const QString& zoneId = {});
+    ~UserCalendarFormatter();
+    UserCalendarFormatter(const UserCalendarFormatter&) = delete;
+    UserCalendarFormatter& operator=(const UserCalendarFormatter&) = delete;
+    QString format(Instant t) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 // "yyyy-MM-dd" of t in en_US_POSIX, Gregorian, local time: brief names and the import day.
 QString dayString(Instant t, const QString& zoneId = {});

@@ -51,6 +51,7 @@ bool sameTexts(const QStringList& a, const QStringList& b) {
 }
 
 bool readTexts(const QJsonObject& object, ItemFlagStore::TextMap& out) {
+    out.reserve(object.size());
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         if (!it.value().isString()) return false;
         out.insert(keyOf(it.key()), it.value().toString());
@@ -59,6 +60,7 @@ bool readTexts(const QJsonObject& object, ItemFlagStore::TextMap& out) {
 }
 
 bool readDates(const QJsonObject& object, ItemFlagStore::DateMap& out) {
+    out.reserve(object.size());
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         if (!it.value().isDouble() || !std::isfinite(it.value().toDouble())) return false;
         out.insert(keyOf(it.key()), it.value().toDouble());
@@ -186,16 +188,24 @@ void ItemFlagStore::prune(Persisted& state, Instant now) {
     }
 
     // 2. A later clear of the same topic wins. Clears are indexed by word, newest first, so each
-    // priority only looks at later clears that share a word with it.
+    // priority only looks at later clears that share a word with it; word sets are made only for
+    // entries that could meet a later or earlier counterpart at all.
     if (!state.prio.isEmpty() && !state.cleared.isEmpty()) {
+        Instant oldestPrio = std::numeric_limits<double>::infinity();
+        for (auto it = state.prio.cbegin(); it != state.prio.cend(); ++it)
+            oldestPrio = std::min(oldestPrio, state.dates.value(it.key(), kNoDate));
         struct Clear {
             Instant date;
             WordSet words;
         };
         std::vector<Clear> clears;
-        clears.reserve(static_cast<size_t>(state.cleared.size()));
-        for (auto it = state.cleared.cbegin(); it != state.cleared.cend(); ++it)
-            clears.push_back({state.dates.value(it.key(), kNoDate), significantWords(it.value())});
+        Instant newestClear = kNoDate;
+        for (auto it = state.cleared.cbegin(); it != state.cleared.cend(); ++it) {
+            const Instant date = state.dates.value(it.key(), kNoDate);
+            if (!(date > oldestPrio)) continue;
+            clears.push_back({date, significantWords(it.value())});
+            newestClear = std::max(newestClear, date);
+        }
         std::vector<int> newestFirst(clears.size());
         for (size_t i = 0; i < clears.size(); ++i) newestFirst[i] = static_cast<int>(i);
         std::stable_sort(newestFirst.begin(), newestFirst.end(),
@@ -209,13 +219,14 @@ void ItemFlagStore::prune(Persisted& state, Instant now) {
         int p = 0;
         for (auto it = state.prio.cbegin(); it != state.prio.cend(); ++it, ++p) {
             const Instant pd = state.dates.value(it.key(), kNoDate);
+            if (!(newestClear > pd)) continue;
             const WordSet pw = significantWords(it.value());
             bool later = false;
             for (const QString& word : pw) {
                 const auto found = byWord.constFind(word);
                 if (found == byWord.constEnd()) continue;
                 for (int i : *found) {
-                    Clear& clear = clears[static_cast<size_t>(i)];
+                    const Clear& clear = clears[static_cast<size_t>(i)];
                     if (!(clear.date > pd)) break;
                     if (seenBy[static_cast<size_t>(i)] == p) continue;
                     seenBy[static_cast<size_t>(i)] = p;
@@ -481,14 +492,14 @@ bool ItemFlagStore::load() {
         if (!m_state.dates.contains(it.key())) m_state.dates.insert(it.key(), now);
 
     prune();
-    writeFeedback();
+    writeFeedback(true);
     return true;
 }
 
 void ItemFlagStore::save() {
     prune();
     m_file.save(m_state.encode());
-    writeFeedback();
+    writeFeedback(true);
 }
 
 void ItemFlagStore::reloadIfChangedExternally() {
@@ -500,8 +511,8 @@ void ItemFlagStore::reloadIfChangedExternally() {
     emit changed();
 }
 
-void ItemFlagStore::writeFeedback() {
-    prune();
+void ItemFlagStore::writeFeedback(bool pruned) {
+    if (!pruned) prune();
     TodoStore::coordinatedWriteAsync(feedbackJson(m_state, m_untouched, m_reminders, m_runtime.now()), m_feedbackURL);
 }
 

@@ -6,7 +6,7 @@
 #include "Foundation/Dispatch.h"
 #include "Foundation/Instant.h"
 
-#include <QMap>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -27,8 +27,8 @@ class ItemFlagStore : public QObject {
     Q_PROPERTY(QStringList hidden READ hiddenList NOTIFY hiddenChanged)
 
 public:
-    using TextMap = QMap<QString, QString>;  // item key -> text
-    using DateMap = QMap<QString, Instant>;  // item key -> time
+    using TextMap = QHash<QString, QString>;  // item key -> text
+    using DateMap = QHash<QString, Instant>;  // item key -> time
     using KeySet = QSet<QString>;
     using WordSet = QSet<QString>;
 
@@ -120,7 +120,8 @@ private:
     bool load();
     void save();
     void reloadIfChangedExternally();
-    void writeFeedback();
+    // Builds and writes feedback.json; pruned: the state was pruned just before, at the same time.
+    void writeFeedback(bool pruned = false);
 
     Runtime& m_runtime;
     Persisted m_state;

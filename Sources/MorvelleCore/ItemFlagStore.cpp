@@ -27,7 +27,9 @@ namespace {
 // A date earlier than any real one, for keys that have none.
 constexpr Instant kNoDate = -std::numeric_limits<double>::infinity();
 
-QString keyOf(const QString& key) { return text::nfc(key); }
+QString keyOf(const QString& key) {
+    return text::nfc(key);
+}
 
 template <typename Container, typename Key>
 bool eraseKey(Container& c, const Key& key) {
@@ -88,13 +90,88 @@ bool hasFourCharacters(const QString& piece) {
     return text::graphemeCount(piece) >= 4;
 }
 
+// Calls f with each word of the topic rule, in text order, repeats included.
+template <typename F>
+void forEachSignificantWord(const QString& input, F&& f) {
+    // Most bullets are ASCII with general punctuation (dashes, quotes, ellipses): none of that
+    // punctuation is a letter, mark or number, and ASCII needs neither ICU casing nor NFC.
+    const bool simple = std::all_of(input.cbegin(), input.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x80 || (u >= 0x2000 && u <= 0x206F);
+    });
+    if (!simple) {
+        for (const QString& piece : text::alphanumericRuns(text::nfc(text::lowercased(input))))
+            if (hasFourCharacters(piece)) f(piece);
+        return;
+    }
+    QString piece;
+    auto flush = [&] {
+        if (piece.size() >= 4) f(piece);
+        piece.truncate(0);
+    };
+    for (QChar c : input) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
+            piece.append(c);
+        else if (u >= u'A' && u <= u'Z')
+            piece.append(QChar(u + 0x20));
+        else
+            flush();
+    }
+    flush();
+}
+
+// A word set as sorted, distinct ids of one interning table: the topic rule by merging.
+using WordIds = std::vector<int>;
+
+class WordTable {
+public:
+    WordIds idsOf(const QString& text) {
+        WordIds ids;
+        forEachSignificantWord(text, [&](const QString& word) {
+            const auto found = m_ids.constFind(word);
+            if (found != m_ids.cend()) {
+                ids.push_back(found.value());
+            } else {
+                const int id = static_cast<int>(m_ids.size());
+                m_ids.insert(word, id);
+                ids.push_back(id);
+            }
+        });
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        return ids;
+    }
+    int size() const { return static_cast<int>(m_ids.size()); }
+
+private:
+    QHash<QString, int> m_ids;
+};
+
+bool sameTopicIds(const WordIds& a, const WordIds& b) {
+    if (a.empty() || b.empty()) return false;
+    size_t shared = 0;
+    for (auto i = a.cbegin(), j = b.cbegin(); i != a.cend() && j != b.cend();) {
+        if (*i < *j)
+            ++i;
+        else if (*j < *i)
+            ++j;
+        else
+            ++shared, ++i, ++j;
+    }
+    return static_cast<double>(shared) / static_cast<double>(std::min(a.size(), b.size())) >= 0.6;
+}
+
 }  // namespace
 
 // Emits the change signal of each observable collection that an operation changed.
 class ItemFlagStore::Notifier {
 public:
     explicit Notifier(ItemFlagStore& store)
-        : m_store(store), m_prio(store.m_state.prio), m_cleared(store.m_state.cleared), m_hidden(store.m_state.hidden) {}
+        : m_store(store),
+          m_prio(store.m_state.prio),
+          m_cleared(store.m_state.cleared),
+          m_hidden(store.m_state.hidden) {}
     ~Notifier() {
         if (m_store.m_state.prio != m_prio) emit m_store.prioChanged();
         if (m_store.m_state.cleared != m_cleared) emit m_store.clearedChanged();
@@ -154,11 +231,9 @@ QByteArray ItemFlagStore::Persisted::encode() const {
 
 // ---- pure rules
 
-ItemFlagStore::WordSet ItemFlagStore::significantWords(const QString& textIn) {
+ItemFlagStore::WordSet ItemFlagStore::significantWords(const QString& input) {
     WordSet words;
-    const QString lower = text::nfc(text::lowercased(textIn));
-    for (const QString& piece : text::alphanumericRuns(lower))
-        if (hasFourCharacters(piece)) words.insert(piece);
+    forEachSignificantWord(input, [&](const QString& word) { words.insert(word); });
     return words;
 }
 
@@ -188,31 +263,34 @@ void ItemFlagStore::prune(Persisted& state, Instant now) {
     }
 
     // 2. A later clear of the same topic wins. Clears are indexed by word, newest first, so each
-    // priority only looks at later clears that share a word with it; word sets are made only for
-    // entries that could meet a later or earlier counterpart at all.
+    // priority only looks at later clears that share a word with it; words are made only for
+    // entries that could meet a counterpart at all.
     if (!state.prio.isEmpty() && !state.cleared.isEmpty()) {
         Instant oldestPrio = std::numeric_limits<double>::infinity();
         for (auto it = state.prio.cbegin(); it != state.prio.cend(); ++it)
             oldestPrio = std::min(oldestPrio, state.dates.value(it.key(), kNoDate));
         struct Clear {
             Instant date;
-            WordSet words;
+            WordIds words;
         };
+        WordTable table;
         std::vector<Clear> clears;
         Instant newestClear = kNoDate;
         for (auto it = state.cleared.cbegin(); it != state.cleared.cend(); ++it) {
             const Instant date = state.dates.value(it.key(), kNoDate);
             if (!(date > oldestPrio)) continue;
-            clears.push_back({date, significantWords(it.value())});
+            clears.push_back({date, table.idsOf(it.value())});
             newestClear = std::max(newestClear, date);
         }
-        std::vector<int> newestFirst(clears.size());
-        for (size_t i = 0; i < clears.size(); ++i) newestFirst[i] = static_cast<int>(i);
+        std::vector<size_t> newestFirst(clears.size());
+        for (size_t i = 0; i < clears.size(); ++i) newestFirst[i] = i;
         std::stable_sort(newestFirst.begin(), newestFirst.end(),
-                         [&](int a, int b) { return clears[static_cast<size_t>(a)].date > clears[static_cast<size_t>(b)].date; });
-        QHash<QString, std::vector<int>> byWord;
-        for (int i : newestFirst)
-            for (const QString& word : clears[static_cast<size_t>(i)].words) byWord[word].push_back(i);
+                         [&](size_t a, size_t b) { return clears[a].date > clears[b].date; });
+        // Ids below clearWords are words of some clear; a priority's other words match nothing.
+        const int clearWords = table.size();
+        std::vector<std::vector<size_t>> byWord(static_cast<size_t>(clearWords));
+        for (size_t i : newestFirst)
+            for (int word : clears[i].words) byWord[static_cast<size_t>(word)].push_back(i);
 
         std::vector<int> seenBy(clears.size(), -1);
         QStringList beaten;
@@ -220,17 +298,15 @@ void ItemFlagStore::prune(Persisted& state, Instant now) {
         for (auto it = state.prio.cbegin(); it != state.prio.cend(); ++it, ++p) {
             const Instant pd = state.dates.value(it.key(), kNoDate);
             if (!(newestClear > pd)) continue;
-            const WordSet pw = significantWords(it.value());
+            const WordIds pw = table.idsOf(it.value());
             bool later = false;
-            for (const QString& word : pw) {
-                const auto found = byWord.constFind(word);
-                if (found == byWord.constEnd()) continue;
-                for (int i : *found) {
-                    const Clear& clear = clears[static_cast<size_t>(i)];
-                    if (!(clear.date > pd)) break;
-                    if (seenBy[static_cast<size_t>(i)] == p) continue;
-                    seenBy[static_cast<size_t>(i)] = p;
-                    if (sameTopic(pw, clear.words)) {
+            for (int word : pw) {
+                if (word >= clearWords) break;  // sorted: the rest are new words too
+                for (size_t i : byWord[static_cast<size_t>(word)]) {
+                    if (!(clears[i].date > pd)) break;
+                    if (seenBy[i] == p) continue;
+                    seenBy[i] = p;
+                    if (sameTopicIds(pw, clears[i].words)) {
                         later = true;
                         break;
                     }
@@ -281,8 +357,8 @@ const QString& ItemFlagStore::feedbackNote() {
     return note;
 }
 
-QByteArray ItemFlagStore::feedbackJson(const Persisted& state, const QStringList& untouched, const QStringList& reminders,
-                                       Instant now) {
+QByteArray ItemFlagStore::feedbackJson(const Persisted& state, const QStringList& untouched,
+                                       const QStringList& reminders, Instant now) {
     struct Prio {
         QString since;
         QString sinceNfc;
@@ -296,12 +372,14 @@ QByteArray ItemFlagStore::feedbackJson(const Persisted& state, const QStringList
         QString sinceNfc = text::nfc(since);
         prios.push_back({std::move(since), std::move(sinceNfc), it.value()});
     }
-    std::stable_sort(prios.begin(), prios.end(), [](const Prio& a, const Prio& b) { return codePointLess(b.sinceNfc, a.sinceNfc); });
+    std::stable_sort(prios.begin(), prios.end(),
+                     [](const Prio& a, const Prio& b) { return codePointLess(b.sinceNfc, a.sinceNfc); });
 
     std::vector<std::pair<QString, QString>> cleared;  // NFC form, text
     cleared.reserve(static_cast<size_t>(state.cleared.size()));
     for (const QString& t : state.cleared) cleared.emplace_back(text::nfc(t), t);
-    std::stable_sort(cleared.begin(), cleared.end(), [](const auto& a, const auto& b) { return codePointLess(a.first, b.first); });
+    std::stable_sort(cleared.begin(), cleared.end(),
+                     [](const auto& a, const auto& b) { return codePointLess(a.first, b.first); });
 
     json::Writer w(json::Writer::Style::Pretty);
     w.beginObject();
@@ -338,11 +416,19 @@ ItemFlagStore::ItemFlagStore(const QString& directory, QObject* parent)
     });
 }
 
-ItemFlagStore::~ItemFlagStore() { m_reloadTimer.cancel(); }
+ItemFlagStore::~ItemFlagStore() {
+    m_reloadTimer.cancel();
+}
 
-bool ItemFlagStore::isPrio(const QString& key) const { return m_state.prio.contains(keyOf(key)); }
-bool ItemFlagStore::isCleared(const QString& key) const { return m_state.cleared.contains(keyOf(key)); }
-bool ItemFlagStore::isHidden(const QString& key) const { return m_state.hidden.contains(keyOf(key)); }
+bool ItemFlagStore::isPrio(const QString& key) const {
+    return m_state.prio.contains(keyOf(key));
+}
+bool ItemFlagStore::isCleared(const QString& key) const {
+    return m_state.cleared.contains(keyOf(key));
+}
+bool ItemFlagStore::isHidden(const QString& key) const {
+    return m_state.hidden.contains(keyOf(key));
+}
 
 QVariantMap ItemFlagStore::prioMap() const {
     QVariantMap out;
@@ -381,8 +467,10 @@ void ItemFlagStore::togglePrio(const BriefingItem& item) {
 void ItemFlagStore::setPrio(const QString& key, const QString& text, bool on) {
     Notifier notify(*this);
     const QString k = keyOf(key);
-    if (on) flag(k, text);
-    else eraseKey(m_state.prio, k);
+    if (on)
+        flag(k, text);
+    else
+        eraseKey(m_state.prio, k);
     save();
 }
 
@@ -467,7 +555,9 @@ void ItemFlagStore::updateReminders(const QStringList& lines) {
     writeFeedback();
 }
 
-void ItemFlagStore::prune() { prune(m_state, m_runtime.now()); }
+void ItemFlagStore::prune() {
+    prune(m_state, m_runtime.now());
+}
 
 bool ItemFlagStore::load() {
     const auto bytes = m_file.read();
@@ -483,7 +573,8 @@ bool ItemFlagStore::load() {
     // Repairs, in this order: an undated priority gets a first-flag time, then is dropped anyway.
     const Instant now = m_runtime.now();
     for (auto it = m_state.prio.cbegin(); it != m_state.prio.cend(); ++it)
-        if (!m_state.firstFlagged.contains(it.key())) m_state.firstFlagged.insert(it.key(), m_state.dates.value(it.key(), now));
+        if (!m_state.firstFlagged.contains(it.key()))
+            m_state.firstFlagged.insert(it.key(), m_state.dates.value(it.key(), now));
     QStringList undated;
     for (auto it = m_state.prio.cbegin(); it != m_state.prio.cend(); ++it)
         if (!m_state.dates.contains(it.key())) undated.append(it.key());

@@ -8,7 +8,9 @@
 
 namespace morvelle {
 
-SerialQueue& TodoStore::ioQueue() { return Runtime::shared().namedQueue(QStringLiteral("perlane.store.io")); }
+SerialQueue& TodoStore::ioQueue() {
+    return Runtime::shared().namedQueue(QStringLiteral("perlane.store.io"));
+}
 
 // Desktop Linux has no file coordinator; a rename over the target is what other writers of the
 // folder can rely on: they see the old file or the new one, never a torn one.
@@ -18,11 +20,12 @@ void TodoStore::coordinatedWrite(const QByteArray& data, const QString& path) {
 
 void TodoStore::coordinatedWriteAsync(const QByteArray& data, const QString& path, std::function<void()> completion) {
     Runtime& runtime = Runtime::shared();
-    runtime.namedQueue(QStringLiteral("perlane.store.io")).async([&runtime, data, path, completion = std::move(completion)] {
-        coordinatedWrite(data, path);
-        // Posted from the serial queue, so completions reach the main queue in write order.
-        if (completion) runtime.main().async(completion);
-    });
+    runtime.namedQueue(QStringLiteral("perlane.store.io"))
+        .async([&runtime, data, path, completion = std::move(completion)] {
+            coordinatedWrite(data, path);
+            // Posted from the serial queue, so completions reach the main queue in write order.
+            if (completion) runtime.main().async(completion);
+        });
 }
 
 void TodoStore::ensureDownloaded(const QString& path, double timeout) {

@@ -142,8 +142,8 @@ TEST_F(Feedback, PrioritiesByLastDateNewestFirstEachSinceBeforeText) {
 TEST_F(Feedback, ClearedTextsSortByCodePointsOfTheirComposedForm) {
     ItemFlagStore& s = open();
     const QString texts[] = {
-        QStringLiteral("Zebra crossing"), QStringLiteral("apple harvest"), QString::fromUtf16(u"E\u0301mile visit"),
-        QStringLiteral("Eve party"), QString::fromUtf16(u"\uFF21 wide"), QString::fromUtf16(u"\U0001D49C script"),
+        QStringLiteral("Zebra crossing"), QStringLiteral("apple harvest"),    QString::fromUtf16(u"E\u0301mile visit"),
+        QStringLiteral("Eve party"),      QString::fromUtf16(u"\uFF21 wide"), QString::fromUtf16(u"\U0001D49C script"),
         QStringLiteral("apple harvest"),
     };
     int n = 0;
@@ -185,10 +185,14 @@ TEST_F(Feedback, SinceUsesTheUsersCalendar) {
 
 TEST_F(Feedback, UntouchedIsCleanedAndWrittenOnlyWhenTheListChanged) {
     ItemFlagStore& s = open();
-    EXPECT_TRUE(writes([&] { s.updateUntouched({QStringLiteral("**Ship** the `v2` build"), QStringLiteral(" Call Ana ")}); }));
+    EXPECT_TRUE(writes([&] {
+        s.updateUntouched({QStringLiteral("**Ship** the `v2` build"), QStringLiteral(" Call Ana ")});
+    }));
     EXPECT_EQ(strings(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("untouched"))),
               (QStringList{"Ship the v2 build", "Call Ana"}));
-    EXPECT_FALSE(writes([&] { s.updateUntouched({QStringLiteral("Ship the v2 build"), QStringLiteral("Call Ana\n")}); }));
+    EXPECT_FALSE(writes([&] {
+        s.updateUntouched({QStringLiteral("Ship the v2 build"), QStringLiteral("Call Ana\n")});
+    }));
     EXPECT_TRUE(writes([&] { s.updateUntouched({QStringLiteral("Call Ana"), QStringLiteral("Ship the v2 build")}); }));
     EXPECT_TRUE(writes([&] { s.updateUntouched({QStringLiteral("Call Ana"), QStringLiteral("Call Ana")}); }));
     EXPECT_EQ(s.untouched(), (QStringList{"Call Ana", "Call Ana"})) << "duplicates kept";
@@ -223,8 +227,9 @@ TEST_F(Feedback, ExpiredPriorityNeverReachesTheFile) {
 }
 
 TEST_F(Feedback, LoadingAFileWritesTheFeedbackFile) {
-    test::writeFile(folder + QStringLiteral("/itemflags.json"),
-                    R"({"prio":{"p":"Loaded priority"},"cleared":{"c":"Loaded clear"},"dates":{"p":770551000,"c":770551000}})");
+    test::writeFile(
+        folder + QStringLiteral("/itemflags.json"),
+        R"({"prio":{"p":"Loaded priority"},"cleared":{"c":"Loaded clear"},"dates":{"p":770551000,"c":770551000}})");
     open();
     const QJsonObject f = written();
     EXPECT_EQ(strings(f.value(QStringLiteral("cleared"))), QStringList{"Loaded clear"});

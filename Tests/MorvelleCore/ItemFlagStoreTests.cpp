@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <map>
 
 namespace morvelle {
 namespace {
@@ -78,7 +78,9 @@ protected:
     }
     // Moves virtual time by a few seconds, running the IO queue, completions and checks on the way.
     void at(double t) { runtime.advance(kStart + t - runtime.now()); }
-    std::optional<ItemFlagStore::Persisted> onDisk() const { return ItemFlagStore::Persisted::decode(readFile(flagsPath)); }
+    std::optional<ItemFlagStore::Persisted> onDisk() const {
+        return ItemFlagStore::Persisted::decode(readFile(flagsPath));
+    }
     ItemFlagStore::Persisted state() const {
         return {store->prio(), store->cleared(), store->hidden(), store->dates(), store->firstFlagged()};
     }
@@ -113,17 +115,58 @@ const QString kA = QStringLiteral("Quarterly budget review");
 
 const std::vector<SequenceCase> kSequences = {
     {"flag then unflag leaves no trace", {{'P', "a", 0}, {'P', "a", 10}}, {}, {}, {}, {}, {}},
-    {"flag again after unflag starts a new first flag", {{'P', "a", 0}, {'P', "a", 10}, {'P', "a", 20}}, {{"a", kA}}, {}, {}, {{"a", 20}}, {{"a", 20}}},
-    {"flag removes the bullet's own clear", {{'C', "a", 0}, {'P', "a", 5}}, {{"a", kA}}, {}, {}, {{"a", 5}}, {{"a", 5}}},
+    {"flag again after unflag starts a new first flag",
+     {{'P', "a", 0}, {'P', "a", 10}, {'P', "a", 20}},
+     {{"a", kA}},
+     {},
+     {},
+     {{"a", 20}},
+     {{"a", 20}}},
+    {"flag removes the bullet's own clear",
+     {{'C', "a", 0}, {'P', "a", 5}},
+     {{"a", kA}},
+     {},
+     {},
+     {{"a", 5}},
+     {{"a", 5}}},
     {"clear removes the flag", {{'P', "a", 0}, {'C', "a", 5}}, {}, {"a"}, {}, {{"a", 5}}, {}},
-    {"hide of a flagged bullet keeps both", {{'P', "a", 0}, {'H', "a", 5}}, {{"a", kA}}, {"a"}, {"a"}, {{"a", 5}}, {{"a", 0}}},
-    {"unclear of a hidden bullet drops mark and date", {{'C', "a", 0}, {'H', "a", 1}, {'c', "a", 2}}, {}, {}, {}, {}, {}},
+    {"hide of a flagged bullet keeps both",
+     {{'P', "a", 0}, {'H', "a", 5}},
+     {{"a", kA}},
+     {"a"},
+     {"a"},
+     {{"a", 5}},
+     {{"a", 0}}},
+    {"unclear of a hidden bullet drops mark and date",
+     {{'C', "a", 0}, {'H', "a", 1}, {'c', "a", 2}},
+     {},
+     {},
+     {},
+     {},
+     {}},
     {"unhide keeps the clear", {{'C', "a", 0}, {'H', "a", 1}, {'h', "a", 2}}, {}, {"a"}, {}, {{"a", 1}}, {}},
-    {"unclear of a flagged hidden bullet keeps the hidden mark", {{'P', "a", 0}, {'H', "a", 1}, {'C', "a", 2}}, {{"a", kA}}, {}, {"a"}, {{"a", 1}}, {{"a", 0}}},
+    {"unclear of a flagged hidden bullet keeps the hidden mark",
+     {{'P', "a", 0}, {'H', "a", 1}, {'C', "a", 2}},
+     {{"a", kA}},
+     {},
+     {"a"},
+     {{"a", 1}},
+     {{"a", 0}}},
     {"setPrio off", {{'S', "a", 0, "x"}, {'s', "a", 3}}, {}, {}, {}, {}, {}},
     {"setPrio again replaces the text, renews the date, keeps the first flag",
-     {{'S', "a", 0, "one **bold**"}, {'S', "a", 7, "two **bold**"}}, {{"a", "two **bold**"}}, {}, {}, {{"a", 7}}, {{"a", 0}}},
-    {"two bullets keep their own traces", {{'P', "a", 0}, {'C', "b", 4}}, {{"a", kA}}, {"b"}, {}, {{"a", 0}, {"b", 4}}, {{"a", 0}}},
+     {{'S', "a", 0, "one **bold**"}, {'S', "a", 7, "two **bold**"}},
+     {{"a", "two **bold**"}},
+     {},
+     {},
+     {{"a", 7}},
+     {{"a", 0}}},
+    {"two bullets keep their own traces",
+     {{'P', "a", 0}, {'C', "b", 4}},
+     {{"a", kA}},
+     {"b"},
+     {},
+     {{"a", 0}, {"b", 4}},
+     {{"a", 0}}},
 };
 
 class FlagSequences : public FlagStore, public ::testing::WithParamInterface<SequenceCase> {};
@@ -135,20 +178,35 @@ TEST_P(FlagSequences, LeaveTheirTracesInDatesAndFirstFlagged) {
         at(step.at);
         const BriefingItem item = itemFor(step.key);
         switch (step.op) {
-        case 'P': s.togglePrio(item); break;
-        case 'C': s.toggleCleared(item); break;
-        case 'H': s.hide(item); break;
-        case 'h': s.unhide(item); break;
-        case 'c': s.unclear(item); break;
-        case 'S': s.setPrio(item.id, QString::fromUtf8(step.text), true); break;
-        case 's': s.setPrio(item.id, QString(), false); break;
+            case 'P':
+                s.togglePrio(item);
+                break;
+            case 'C':
+                s.toggleCleared(item);
+                break;
+            case 'H':
+                s.hide(item);
+                break;
+            case 'h':
+                s.unhide(item);
+                break;
+            case 'c':
+                s.unclear(item);
+                break;
+            case 'S':
+                s.setPrio(item.id, QString::fromUtf8(step.text), true);
+                break;
+            case 's':
+                s.setPrio(item.id, QString(), false);
+                break;
         }
     }
     at(c.steps.back().at + 1);
 
     ItemFlagStore::Persisted expected;
     for (const auto& [k, v] : c.prio) expected.prio.insert(k, v);
-    for (const QString& k : c.cleared) expected.cleared.insert(k, k == "a" ? kA : QStringLiteral("Dentist appointment Friday"));
+    for (const QString& k : c.cleared)
+        expected.cleared.insert(k, k == "a" ? kA : QStringLiteral("Dentist appointment Friday"));
     for (const QString& k : c.hidden) expected.hidden.insert(k);
     for (const auto& [k, v] : c.dates) expected.dates.insert(k, kStart + v);
     for (const auto& [k, v] : c.firstFlagged) expected.firstFlagged.insert(k, kStart + v);
@@ -240,15 +298,17 @@ TEST(ItemFlagStoreRules, SignificantWords) {
         {u"The API rollout plan \u2014 done", {"done", "plan", "rollout"}},
         {u"ROLLOUT Rollout rollout", {"rollout"}},
         {u"foo_barbaz 2025 Q3", {"2025", "barbaz"}},
-        {u"caf\u00e9 cafe\u0301", {QString::fromUtf16(u"caf\u00e9")}},           // one word in NFC
-        {u"e\u0301e\u0301e\u0301 e\u0301e\u0301e\u0301e\u0301", {QString::fromUtf16(u"\u00e9\u00e9\u00e9\u00e9")}},  // characters, not units
-        {u"\u1112\u1161\u11ab\u1100\u1173\u11af", {}},  // two Hangul syllables in six jamo
+        {u"caf\u00e9 cafe\u0301", {QString::fromUtf16(u"caf\u00e9")}},  // one word in NFC
+        {u"e\u0301e\u0301e\u0301 e\u0301e\u0301e\u0301e\u0301",
+         {QString::fromUtf16(u"\u00e9\u00e9\u00e9\u00e9")}},  // characters, not units
+        {u"\u1112\u1161\u11ab\u1100\u1173\u11af", {}},        // two Hangul syllables in six jamo
         {u"\U0001F680launch\U0001F680", {"launch"}},
         {u"", {}},
     };
     for (const WordsCase& c : cases) {
         const auto words = ItemFlagStore::significantWords(QString::fromUtf16(c.text));
-        EXPECT_EQ(sorted(QStringList(words.cbegin(), words.cend())), sorted(c.words)) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(sorted(QStringList(words.cbegin(), words.cend())), sorted(c.words))
+            << QString::fromUtf16(c.text).toStdString();
     }
 }
 
@@ -261,9 +321,9 @@ TEST(ItemFlagStoreRules, SameTopic) {
     const Case cases[] = {
         {{}, {}, false},
         {{}, {"plan"}, false},
-        {{"a", "b", "c"}, {"a", "b", "d", "e", "f"}, true},  // 2 of the smaller 3
+        {{"a", "b", "c"}, {"a", "b", "d", "e", "f"}, true},                 // 2 of the smaller 3
         {{"a", "b", "c", "d", "e"}, {"a", "b", "c", "x", "y", "z"}, true},  // 3 of 5 is exactly 0.6
-        {{"a", "b", "c", "d"}, {"a", "b", "x", "y"}, false},  // 0.5
+        {{"a", "b", "c", "d"}, {"a", "b", "x", "y"}, false},                // 0.5
         {{"a"}, {"a", "b", "c", "d", "e"}, true},
         {{"a", "b"}, {"c", "d"}, false},
     };
@@ -291,20 +351,47 @@ const QString kMigration = QStringLiteral("Server migration plan");
 const QString kTimeline = QStringLiteral("Server migration timeline");
 
 const std::vector<PruneCase> kPrunes = {
-    {"priority exactly 2 days old survives", {{{"p", "X"}}, {}, {}, {{"p", 0}}, {{"p", 0}}}, 172800, {{{"p", "X"}}, {}, {}, {{"p", 0}}, {{"p", 0}}}},
+    {"priority exactly 2 days old survives",
+     {{{"p", "X"}}, {}, {}, {{"p", 0}}, {{"p", 0}}},
+     172800,
+     {{{"p", "X"}}, {}, {}, {{"p", 0}}, {{"p", 0}}}},
     {"priority older than 2 days goes with its traces", {{{"p", "X"}}, {}, {}, {{"p", 0}}, {{"p", 0}}}, 172800.5, {}},
-    {"clear exactly 14 days old survives", {{}, {{"c", "Y"}}, {"c"}, {{"c", 0}}, {}}, 1209600, {{}, {{"c", "Y"}}, {"c"}, {{"c", 0}}, {}}},
+    {"clear exactly 14 days old survives",
+     {{}, {{"c", "Y"}}, {"c"}, {{"c", 0}}, {}},
+     1209600,
+     {{}, {{"c", "Y"}}, {"c"}, {{"c", 0}}, {}}},
     {"older clear goes with its hidden mark", {{}, {{"c", "Y"}}, {"c"}, {{"c", 0}}, {}}, 1209600.5, {}},
-    {"renewed priority at exactly 14 days survives", {{{"p", "X"}}, {}, {}, {{"p", 1209000}}, {{"p", 0}}}, 1209600, {{{"p", "X"}}, {}, {}, {{"p", 1209000}}, {{"p", 0}}}},
+    {"renewed priority at exactly 14 days survives",
+     {{{"p", "X"}}, {}, {}, {{"p", 1209000}}, {{"p", 0}}},
+     1209600,
+     {{{"p", "X"}}, {}, {}, {{"p", 1209000}}, {{"p", 0}}}},
     {"renewed priority past 14 days goes", {{{"p", "X"}}, {}, {}, {{"p", 1209000}}, {{"p", 0}}}, 1209600.5, {}},
-    {"later clear of the topic wins", {{{"p", kTimeline}}, {{"c", kMigration}}, {}, {{"p", 10}, {"c", 11}}, {{"p", 10}}}, 20, {{}, {{"c", kMigration}}, {}, {{"c", 11}}, {}}},
-    {"clear at the same instant does not", {{{"p", kTimeline}}, {{"c", kMigration}}, {}, {{"p", 10}, {"c", 10}}, {{"p", 10}}}, 20, {{{"p", kTimeline}}, {{"c", kMigration}}, {}, {{"p", 10}, {"c", 10}}, {{"p", 10}}}},
-    {"earlier clear does not", {{{"p", kTimeline}}, {{"c", kMigration}}, {}, {{"p", 10}, {"c", 9}}, {{"p", 10}}}, 20, {{{"p", kTimeline}}, {{"c", kMigration}}, {}, {{"p", 10}, {"c", 9}}, {{"p", 10}}}},
-    {"later clear of another topic does not", {{{"p", kTimeline}}, {{"c", "Dentist"}}, {}, {{"p", 10}, {"c", 11}}, {{"p", 10}}}, 20, {{{"p", kTimeline}}, {{"c", "Dentist"}}, {}, {{"p", 10}, {"c", 11}}, {{"p", 10}}}},
-    {"dated clear beats an undated priority", {{{"p", kTimeline}}, {{"c", kMigration}}, {}, {{"c", 11}}, {}}, 20, {{}, {{"c", kMigration}}, {}, {{"c", 11}}, {}}},
+    {"later clear of the topic wins",
+     {{{"p", kTimeline}}, {{"c", kMigration}}, {}, {{"p", 10}, {"c", 11}}, {{"p", 10}}},
+     20,
+     {{}, {{"c", kMigration}}, {}, {{"c", 11}}, {}}},
+    {"clear at the same instant does not",
+     {{{"p", kTimeline}}, {{"c", kMigration}}, {}, {{"p", 10}, {"c", 10}}, {{"p", 10}}},
+     20,
+     {{{"p", kTimeline}}, {{"c", kMigration}}, {}, {{"p", 10}, {"c", 10}}, {{"p", 10}}}},
+    {"earlier clear does not",
+     {{{"p", kTimeline}}, {{"c", kMigration}}, {}, {{"p", 10}, {"c", 9}}, {{"p", 10}}},
+     20,
+     {{{"p", kTimeline}}, {{"c", kMigration}}, {}, {{"p", 10}, {"c", 9}}, {{"p", 10}}}},
+    {"later clear of another topic does not",
+     {{{"p", kTimeline}}, {{"c", "Dentist"}}, {}, {{"p", 10}, {"c", 11}}, {{"p", 10}}},
+     20,
+     {{{"p", kTimeline}}, {{"c", "Dentist"}}, {}, {{"p", 10}, {"c", 11}}, {{"p", 10}}}},
+    {"dated clear beats an undated priority",
+     {{{"p", kTimeline}}, {{"c", kMigration}}, {}, {{"c", 11}}, {}},
+     20,
+     {{}, {{"c", kMigration}}, {}, {{"c", 11}}, {}}},
     {"first flag of no priority goes", {{}, {}, {}, {}, {{"p", 0}}}, 5, {}},
     {"hidden key held by neither goes, dated or not", {{}, {}, {"ghost", "dated"}, {{"dated", 0}}, {}}, 5, {}},
-    {"hidden key of a priority stays", {{{"p", "X"}}, {}, {"p"}, {{"p", 0}}, {{"p", 0}}}, 5, {{{"p", "X"}}, {}, {"p"}, {{"p", 0}}, {{"p", 0}}}},
+    {"hidden key of a priority stays",
+     {{{"p", "X"}}, {}, {"p"}, {{"p", 0}}, {{"p", 0}}},
+     5,
+     {{{"p", "X"}}, {}, {"p"}, {{"p", 0}}, {{"p", 0}}}},
 };
 
 class Prune : public ::testing::TestWithParam<PruneCase> {};
@@ -375,12 +462,25 @@ struct LoadCase {
 const QByteArray kBadUtf8 = QByteArray(R"({"prio":{},"cleared":{"k":")") + "\xC3\x28" + R"("}})";
 
 const std::vector<LoadCase> kLoads = {
-    {"only prio and cleared", R"({"prio":{"p":"Alpha plan"},"cleared":{"c":"Beta"}})", true, {{}, {{"c", "Beta"}}, {}, {{"c", -1}}, {}}},
-    {"full record", R"({"prio":{"p":"A"},"cleared":{"c":"B"},"hidden":["c"],"dates":{"p":770551100.25,"c":770551000},"firstFlagged":{"p":770550000.5}})",
-     true, {{{"p", "A"}}, {{"c", "B"}}, {"c"}, {{"p", 770551100.25}, {"c", 770551000}}, {{"p", 770550000.5}}}},
-    {"optional fields null", R"({"prio":{},"cleared":{"c":"B"},"hidden":null,"dates":null,"firstFlagged":null})", true, {{}, {{"c", "B"}}, {}, {{"c", -1}}, {}}},
-    {"undated priority is dropped though it has a first flag", R"({"prio":{"p":"A"},"cleared":{},"firstFlagged":{"p":5}})", true, {}},
-    {"dated priority without a first flag starts at its date", R"({"prio":{"p":"A"},"cleared":{},"dates":{"p":770551000}})", true,
+    {"only prio and cleared",
+     R"({"prio":{"p":"Alpha plan"},"cleared":{"c":"Beta"}})",
+     true,
+     {{}, {{"c", "Beta"}}, {}, {{"c", -1}}, {}}},
+    {"full record",
+     R"({"prio":{"p":"A"},"cleared":{"c":"B"},"hidden":["c"],"dates":{"p":770551100.25,"c":770551000},"firstFlagged":{"p":770550000.5}})",
+     true,
+     {{{"p", "A"}}, {{"c", "B"}}, {"c"}, {{"p", 770551100.25}, {"c", 770551000}}, {{"p", 770550000.5}}}},
+    {"optional fields null",
+     R"({"prio":{},"cleared":{"c":"B"},"hidden":null,"dates":null,"firstFlagged":null})",
+     true,
+     {{}, {{"c", "B"}}, {}, {{"c", -1}}, {}}},
+    {"undated priority is dropped though it has a first flag",
+     R"({"prio":{"p":"A"},"cleared":{},"firstFlagged":{"p":5}})",
+     true,
+     {}},
+    {"dated priority without a first flag starts at its date",
+     R"({"prio":{"p":"A"},"cleared":{},"dates":{"p":770551000}})",
+     true,
      {{{"p", "A"}}, {}, {}, {{"p", 770551000}}, {{"p", 770551000}}}},
     {"unknown keys are ignored", R"({"version":3,"prio":{},"cleared":{},"extra":[1,2]})", true, {}},
     {"cleared missing", R"({"prio":{"p":"A"},"dates":{"p":770551000}})", false, {}},
@@ -482,8 +582,9 @@ TEST_F(FlagStore, OutsideChangeIsPickedUpOnlyAfterTheFirstRecordedDate) {
     EXPECT_FALSE(s.isCleared(QStringLiteral("c")));
     EXPECT_EQ(readFile(flagsPath), theirs) << "a reload writes no itemflags.json";
     const QJsonObject feedback = QJsonDocument::fromJson(readFile(feedbackPath)).object();
-    EXPECT_EQ(feedback.value(QStringLiteral("prio")).toArray().at(0).toObject().value(QStringLiteral("text")).toString(),
-              QStringLiteral("Theirs"));
+    EXPECT_EQ(
+        feedback.value(QStringLiteral("prio")).toArray().at(0).toObject().value(QStringLiteral("text")).toString(),
+        QStringLiteral("Theirs"));
 
     // A broken file from another writer keeps the state, and is kept before the next save.
     writeFile(flagsPath, R"({"prio":{"t":)");
@@ -583,7 +684,8 @@ TEST_F(FlagStore, AHundredThousandEntriesLoadAndSave) {
     ASSERT_TRUE(disk);
     EXPECT_EQ(disk->prio.size(), 59999);
     EXPECT_EQ(disk->cleared.size(), 40000);
-    EXPECT_EQ(QJsonDocument::fromJson(readFile(feedbackPath)).object().value(QStringLiteral("prio")).toArray().size(), 59999);
+    EXPECT_EQ(QJsonDocument::fromJson(readFile(feedbackPath)).object().value(QStringLiteral("prio")).toArray().size(),
+              59999);
 }
 
 }  // namespace

@@ -67,8 +67,18 @@ TEST(JsonWriter, LoneSurrogatesAreEscapedNotReplaced) {
 }
 
 TEST(JsonWriter, NumbersReadBackToTheSameDouble) {
-    const double cases[] = {0.0, -0.0, 1.0, 0.1, 1.0 / 3.0, 770000000.123456789, 799999999.9999999, -1234.5e-7,
-                            5e-324, 1.7976931348623157e308, 1e21, 123456789012345678.0};
+    const double cases[] = {0.0,
+                            -0.0,
+                            1.0,
+                            0.1,
+                            1.0 / 3.0,
+                            770000000.123456789,
+                            799999999.9999999,
+                            -1234.5e-7,
+                            5e-324,
+                            1.7976931348623157e308,
+                            1e21,
+                            123456789012345678.0};
     for (double d : cases) {
         Writer w;
         w.beginArray().number(d).endArray();

@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace morvelle {
 namespace {
@@ -35,14 +35,16 @@ void setMtime(const QString& path, double unixSeconds) {
     ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
 }
 
-QStringList entries(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
 
 // ---- the placeholder wait, in virtual time
 
 struct DownloadCase {
     const char* name;
-    bool file;             // the real file is there from the start
-    bool placeholder;      // ".name.icloud" is there
+    bool file;         // the real file is there from the start
+    bool placeholder;  // ".name.icloud" is there
     double timeout;
     int arrivesAfterSleeps;  // the download lands after this many sleeps; -1: never, 0: at the request
     int requests;
@@ -96,13 +98,12 @@ TEST_P(EnsureDownloaded, WaitsOnlyForAPlaceholder) {
     Runtime::setShared(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreFiles, EnsureDownloaded, ::testing::ValuesIn(kDownloadCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(StoreFiles, EnsureDownloaded, ::testing::ValuesIn(kDownloadCases), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+});
 
 // ---- writes
 
@@ -285,7 +286,8 @@ TEST(StoreWritesOnThreads, WritesAndCompletionsKeepSubmissionOrder) {
     }
     QElapsedTimer waited;
     waited.start();
-    while (completions.size() < kWrites && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (completions.size() < kWrites && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     ASSERT_EQ(completions.size(), kWrites);
     for (int i = 0; i < kWrites; ++i) EXPECT_EQ(completions[i], i);

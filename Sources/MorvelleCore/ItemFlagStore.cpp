@@ -152,12 +152,15 @@ bool sameTopicIds(const WordIds& a, const WordIds& b) {
     if (a.empty() || b.empty()) return false;
     size_t shared = 0;
     for (auto i = a.cbegin(), j = b.cbegin(); i != a.cend() && j != b.cend();) {
-        if (*i < *j)
+        if (*i < *j) {
             ++i;
-        else if (*j < *i)
+        } else if (*j < *i) {
             ++j;
-        else
-            ++shared, ++i, ++j;
+        } else {
+            ++shared;
+            ++i;
+            ++j;
+        }
     }
     return static_cast<double>(shared) / static_cast<double>(std::min(a.size(), b.size())) >= 0.6;
 }

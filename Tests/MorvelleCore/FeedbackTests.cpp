@@ -1,5 +1,6 @@
 #include "ItemFlagStore.h"
 
+#include "FlagStoreSupport.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Text.h"
 #include "Platform/FileSystem/Files.h"
@@ -15,17 +16,11 @@ namespace morvelle {
 namespace {
 
 namespace files = platform::files;
+using test::bullet;
 using test::readFile;
 
 // 2025-06-02 10:00:00.75 UTC.
 constexpr Instant kStart = 770551200.75;
-
-BriefingItem bullet(const QString& key, const QString& markdown) {
-    BriefingItem item;
-    item.id = key;
-    item.markdown = markdown;
-    return item;
-}
 
 QStringList strings(const QJsonValue& v) {
     QStringList out;

@@ -1,5 +1,6 @@
 #include "ItemFlagStore.h"
 
+#include "FlagStoreSupport.h"
 #include "Platform/FileSystem/Files.h"
 #include "Support/TestEnvironment.h"
 
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <map>
@@ -20,27 +20,13 @@ namespace morvelle {
 namespace {
 
 namespace files = platform::files;
+using test::bullet;
 using test::makeTempFolder;
 using test::readFile;
 using test::writeFile;
 
 // 2025-06-02 10:00:00 UTC.
 constexpr Instant kStart = 770551200.0;
-
-BriefingItem bullet(const QString& key, const QString& markdown) {
-    BriefingItem item;
-    item.id = key;
-    item.markdown = markdown;
-    return item;
-}
-
-void setMtime(const QString& path, double unixSeconds) {
-    timespec times[2];
-    times[0].tv_sec = static_cast<time_t>(unixSeconds);
-    times[0].tv_nsec = 0;
-    times[1] = times[0];
-    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
-}
 
 // Counts the emissions of one signal.
 class SignalCount {
@@ -215,12 +201,8 @@ TEST_P(FlagSequences, LeaveTheirTracesInDatesAndFirstFlagged) {
     EXPECT_EQ(onDisk(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(ItemFlagStore, FlagSequences, ::testing::ValuesIn(kSequences), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(ItemFlagStore, FlagSequences, ::testing::ValuesIn(kSequences),
+                         [](const auto& info) { return test::caseName(info.param.name); });
 
 TEST_F(FlagStore, KeysAreComparedInTheirComposedForm) {
     const QString nfc = QString::fromUtf16(u"caf\u00e9-menu");
@@ -402,12 +384,8 @@ TEST_P(Prune, ExpiresByItsFivePasses) {
     EXPECT_EQ(state, GetParam().after);
 }
 
-INSTANTIATE_TEST_SUITE_P(ItemFlagStore, Prune, ::testing::ValuesIn(kPrunes), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(ItemFlagStore, Prune, ::testing::ValuesIn(kPrunes),
+                         [](const auto& info) { return test::caseName(info.param.name); });
 
 TEST_F(FlagStore, DailyRenewalsStopAtFourteenDaysFromTheFirstFlag) {
     ItemFlagStore& s = open();
@@ -525,12 +503,8 @@ TEST_P(LoadFile, AcceptsOnlyTheWholeRecord) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ItemFlagStore, LoadFile, ::testing::ValuesIn(kLoads), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(ItemFlagStore, LoadFile, ::testing::ValuesIn(kLoads),
+                         [](const auto& info) { return test::caseName(info.param.name); });
 
 TEST_F(FlagStore, InstantsRoundTripExactly) {
     const double t = 770551123.123456789;  // finer than milliseconds
@@ -550,7 +524,7 @@ TEST_F(FlagStore, InstantsRoundTripExactly) {
 
 TEST_F(FlagStore, OutsideChangeIsPickedUpOnlyAfterTheFirstRecordedDate) {
     writeFile(flagsPath, R"({"prio":{},"cleared":{"c":"Old"},"dates":{"c":770551000}})");
-    setMtime(flagsPath, 1'700'000'000);
+    test::setModificationTime(flagsPath, 1'700'000'000);
     ItemFlagStore& s = open();
     SignalCount changed(&s, &ItemFlagStore::changed);
     SignalCount prio(&s, &ItemFlagStore::prioChanged);
@@ -558,7 +532,7 @@ TEST_F(FlagStore, OutsideChangeIsPickedUpOnlyAfterTheFirstRecordedDate) {
     // Changed before the first check: that check only records.
     const QByteArray early = R"({"prio":{"e":"Early"},"cleared":{},"dates":{"e":770551000}})";
     writeFile(flagsPath, early);
-    setMtime(flagsPath, 1'700'000'100);
+    test::setModificationTime(flagsPath, 1'700'000'100);
     at(2);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_TRUE(s.isCleared(QStringLiteral("c")));
@@ -566,7 +540,7 @@ TEST_F(FlagStore, OutsideChangeIsPickedUpOnlyAfterTheFirstRecordedDate) {
 
     // The same date again, or an older one, is no change.
     at(4);
-    setMtime(flagsPath, 1'700'000'050);
+    test::setModificationTime(flagsPath, 1'700'000'050);
     at(6);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(s.lastKnownMtime(), instantFromUnix(1'700'000'050));
@@ -574,7 +548,7 @@ TEST_F(FlagStore, OutsideChangeIsPickedUpOnlyAfterTheFirstRecordedDate) {
     files::removeFile(feedbackPath);
     const QByteArray theirs = R"({"prio":{"t":"Theirs"},"cleared":{},"dates":{"t":770551100}})";
     writeFile(flagsPath, theirs);
-    setMtime(flagsPath, 1'700'000'200);
+    test::setModificationTime(flagsPath, 1'700'000'200);
     at(8);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(prio.count(), 1);
@@ -588,7 +562,7 @@ TEST_F(FlagStore, OutsideChangeIsPickedUpOnlyAfterTheFirstRecordedDate) {
 
     // A broken file from another writer keeps the state, and is kept before the next save.
     writeFile(flagsPath, R"({"prio":{"t":)");
-    setMtime(flagsPath, 1'700'000'300);
+    test::setModificationTime(flagsPath, 1'700'000'300);
     at(10);
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(s.prio().keys(), QStringList{"t"});
@@ -600,7 +574,7 @@ TEST_F(FlagStore, OutsideChangeIsPickedUpOnlyAfterTheFirstRecordedDate) {
 
 TEST_F(FlagStore, OwnWritesInFlightAreNotReloadedOverNewerChanges) {
     writeFile(flagsPath, R"({"prio":{},"cleared":{}})");
-    setMtime(flagsPath, 1'700'000'000);
+    test::setModificationTime(flagsPath, 1'700'000'000);
     ItemFlagStore& s = open();
     SignalCount changed(&s, &ItemFlagStore::changed);
     at(2);  // the first check records the date

@@ -12,9 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -26,14 +24,6 @@ namespace files = platform::files;
 using test::makeTempFolder;
 using test::readFile;
 using test::writeFile;
-
-void setMtime(const QString& path, double unixSeconds) {
-    timespec times[2];
-    times[0].tv_sec = static_cast<time_t>(unixSeconds);
-    times[0].tv_nsec = 0;
-    times[1] = times[0];
-    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
-}
 
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
@@ -98,12 +88,8 @@ TEST_P(EnsureDownloaded, WaitsOnlyForAPlaceholder) {
     Runtime::setShared(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreFiles, EnsureDownloaded, ::testing::ValuesIn(kDownloadCases), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(StoreFiles, EnsureDownloaded, ::testing::ValuesIn(kDownloadCases),
+                         [](const auto& info) { return test::caseName(info.param.name); });
 
 // ---- writes
 
@@ -182,7 +168,7 @@ TEST(StoreFileCrash, KilledWriterLeavesOneWholeFile) {
     const QByteArray a(4 * 1024 * 1024, 'a');
     const QByteArray b(4 * 1024 * 1024, 'b');
     writeFile(path, a);
-    setMtime(path, 1000);
+    test::setModificationTime(path, 1000);
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -208,7 +194,7 @@ TEST(StoreFileCrash, KilledWriterLeavesOneWholeFile) {
 TEST_F(StoreWrites, OwnWritesInFlightAreNeverTakenForOutsideChanges) {
     const QString path = makeTempFolder() + QStringLiteral("/itemflags.json");
     writeFile(path, "old");
-    setMtime(path, 1000);
+    test::setModificationTime(path, 1000);
     StoreFile file(path);
     EXPECT_FALSE(file.changedOutside()) << "the first check only records";
     EXPECT_EQ(file.lastKnownMtime(), instantFromUnix(1000));
@@ -217,7 +203,7 @@ TEST_F(StoreWrites, OwnWritesInFlightAreNeverTakenForOutsideChanges) {
     file.save("two");
     // As if the first write had landed before its completion ran.
     writeFile(path, "one");
-    setMtime(path, 2000);
+    test::setModificationTime(path, 2000);
     EXPECT_EQ(file.writesInFlight(), 2);
     EXPECT_FALSE(file.changedOutside());
 
@@ -228,7 +214,7 @@ TEST_F(StoreWrites, OwnWritesInFlightAreNeverTakenForOutsideChanges) {
     EXPECT_FALSE(file.changedOutside());
 
     writeFile(path, "theirs");
-    setMtime(path, 4'000'000'000.0);
+    test::setModificationTime(path, 4'000'000'000.0);
     EXPECT_TRUE(file.changedOutside());
     EXPECT_FALSE(file.changedOutside()) << "the same date is no change";
 }

@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <cctype>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace morvelle::test {
 
@@ -49,6 +52,21 @@ QByteArray readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
+}
+
+void setModificationTime(const QString& path, double unixSeconds) {
+    timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(unixSeconds);
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
+std::string caseName(std::string_view description) {
+    std::string name(description);
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
 }
 
 }  // namespace morvelle::test

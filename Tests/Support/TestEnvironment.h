@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <string>
+#include <string_view>
+
 namespace morvelle::test {
 
 // Points HOME and the XDG base folders at a new temporary folder for the whole test program.
@@ -17,5 +20,12 @@ QString makeTempFolder(const QString& hint = QStringLiteral("t"));
 void writeFile(const QString& path, const QByteArray& bytes);
 
 QByteArray readFile(const QString& path);
+
+// Sets a file's modification time (whole seconds since the Unix epoch): file-system clocks are too
+// coarse for tests that need one write to be strictly later than another.
+void setModificationTime(const QString& path, double unixSeconds);
+
+// A GoogleTest parameter name made from a case's description ("a b-c" -> "a_b_c").
+std::string caseName(std::string_view description);
 
 }  // namespace morvelle::test

@@ -367,11 +367,27 @@ QByteArray ItemFlagStore::feedbackJson(const Persisted& state, const QStringList
         QString sinceNfc;
         QString text;
     };
+    // The day string depends only on the local day: format once per day seen, from its local
+    // midnight to the next (the boundaries of every calendar's days).
     dates::UserCalendarFormatter day(QStringLiteral("yyyy-MM-dd"));
+    struct Day {
+        Instant start, end;
+        QString text;
+    };
+    std::vector<Day> days;
+    auto dayOf = [&](Instant t) -> QString {
+        for (const Day& d : days)
+            if (t >= d.start && t < d.end) return d.text;
+        QString text = day.format(t);
+        const Instant start = dates::startOfDay(t);
+        const Instant end = dates::startOfDay(start + 36 * 3600.0);  // past any 23 or 25 hour day
+        if (t >= start && t < end && days.size() < 16) days.push_back({start, end, text});
+        return text;
+    };
     std::vector<Prio> prios;
     prios.reserve(static_cast<size_t>(state.prio.size()));
     for (auto it = state.prio.cbegin(); it != state.prio.cend(); ++it) {
-        QString since = day.format(state.dates.value(it.key(), now));
+        QString since = dayOf(state.dates.value(it.key(), now));
         QString sinceNfc = text::nfc(since);
         prios.push_back({std::move(since), std::move(sinceNfc), it.value()});
     }

@@ -159,12 +159,40 @@ TEST_F(Feedback, SinceIsTheLocalDayWhileUpdatedIsUTC) {
     runtime.setNow(beforeMidnight);
     ItemFlagStore& s = open();
     s.togglePrio(bullet(QStringLiteral("a"), QStringLiteral("Late flag")));
+    runtime.setNow(beforeMidnight + 0.5);
+    s.togglePrio(bullet(QStringLiteral("b"), QStringLiteral("Midnight flag")));
     runtime.setNow(beforeMidnight + 30.5);
     s.updateReminders({QStringLiteral("a reminder")});
     const QJsonObject f = written();
-    EXPECT_EQ(f.value(QStringLiteral("prio")).toArray()[0].toObject().value(QStringLiteral("since")).toString(),
-              QStringLiteral("2025-06-02"));
+    const QJsonArray prio = f.value(QStringLiteral("prio")).toArray();
+    ASSERT_EQ(prio.size(), 2);
+    EXPECT_EQ(prio[0].toObject().value(QStringLiteral("text")).toString(), QStringLiteral("Midnight flag"));
+    EXPECT_EQ(prio[0].toObject().value(QStringLiteral("since")).toString(), QStringLiteral("2025-06-03"));
+    EXPECT_EQ(prio[1].toObject().value(QStringLiteral("since")).toString(), QStringLiteral("2025-06-02"));
     EXPECT_EQ(f.value(QStringLiteral("updated")).toString(), QStringLiteral("2025-06-03T07:00:30Z"));
+}
+
+TEST_F(Feedback, SinceDaysAcrossAClockChange) {
+    // Berlin, 2025-10-26 is 25 hours long: 22:00 UTC on the 25th to 23:00 UTC on the 26th.
+    const Instant dayStart = 783122400.0;
+    const struct {
+        double offset;
+        const char* day;
+    } flags[] = {{-0.5, "2025-10-25"}, {0, "2025-10-26"}, {24.5 * 3600, "2025-10-26"}, {25 * 3600, "2025-10-27"}};
+    ItemFlagStore& s = open();
+    int n = 0;
+    for (const auto& flag : flags) {
+        runtime.setNow(dayStart + flag.offset);
+        s.setPrio(QStringLiteral("k%1").arg(n), QStringLiteral("text %1").arg(n), true);
+        ++n;
+    }
+    QStringList days;
+    for (const QJsonValue& p : written().value(QStringLiteral("prio")).toArray()) {
+        const QJsonObject o = p.toObject();
+        days << o.value(QStringLiteral("text")).toString() + u'=' + o.value(QStringLiteral("since")).toString();
+    }
+    days.sort();
+    EXPECT_EQ(days, (QStringList{"text 0=2025-10-25", "text 1=2025-10-26", "text 2=2025-10-26", "text 3=2025-10-27"}));
 }
 
 TEST_F(Feedback, SinceUsesTheUsersCalendar) {

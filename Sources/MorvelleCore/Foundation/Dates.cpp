@@ -91,16 +91,13 @@ struct UserCalendarFormatter::Impl {
 };
 
 UserCalendarFormatter::UserCalendarFormatter(const QString& pattern, const QString& zoneId) : d(std::make_unique<Impl>()) {
-    const icu::UnicodeString p(reinterpret_cast<const UChar*>(pattern.utf16()), static_cast<int32_t>(pattern.size()));
     UErrorCode status = U_ZERO_ERROR;
-    // Made with the locale alone, the format carries the locale's own calendar.
+    const icu::UnicodeString p(reinterpret_cast<const UChar*>(pattern.utf16()), static_cast<int32_t>(pattern.size()));
     auto fmt = std::make_unique<icu::SimpleDateFormat>(p, localeFor({}), status);
-    if (U_FAILURE(status)) {
-        status = U_ZERO_ERROR;
-        fmt = std::make_unique<icu::SimpleDateFormat>(p, icu::Locale("en_US_POSIX"), status);
-        if (U_FAILURE(status)) return;
-    }
-    fmt->adoptTimeZone(zoneFor(zoneId).release());
+    if (U_FAILURE(status)) return;
+    std::unique_ptr<icu::Calendar> cal = userCalendar(zoneId);
+    if (!cal) return;
+    fmt->adoptCalendar(cal.release());
     d->format = std::move(fmt);
 }
 
@@ -111,6 +108,10 @@ QString UserCalendarFormatter::format(Instant t) const {
     icu::UnicodeString out;
     d->format->format(udateFromInstant(t), out);
     return fromIcu(out);
+}
+
+QString formatInUserCalendar(Instant t, const QString& pattern, const QString& zoneId) {
+    return UserCalendarFormatter(pattern, zoneId).format(t);
 }
 
 QString dayString(Instant t, const QString& zoneId) { return format(t, QStringLiteral("yyyy-MM-dd"), QStringLiteral("en_US_POSIX"), zoneId); }

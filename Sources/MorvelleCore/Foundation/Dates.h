@@ -17,9 +17,10 @@ void setTimeZoneOverride(const QString& zoneId);
 // Formats with an ICU pattern, in a locale ("en_US_POSIX", "en_US"; empty: the user's current
 // locale) and a zone (empty: the current zone), in the Gregorian calendar.
 QString format(Instant t, const QString& pattern, const QString& localeId, const QString& zoneId = {});
+// The same in the user's current locale with that locale's own calendar (a Buddhist year in th_TH).
+QString formatInUserCalendar(Instant t, const QString& pattern, const QString& zoneId = {});
 
-// One pattern in the user's current locale and calendar (not forced to Gregorian) and a zone (empty:
-// the current one), made once and used for many instants. Falls back to Gregorian en_US_POSIX.
+// formatInUserCalendar made once and used for many instants (empty text for a broken pattern).
 class UserCalendarFormatter {
 public:
     explicit UserCalendarFormatter(const QString& pattern, const QString& zoneId = {});

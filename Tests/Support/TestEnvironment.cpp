@@ -9,7 +9,10 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <cctype>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace morvelle::test {
 
@@ -66,6 +69,21 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
         loop.exec();
     }
     return true;
+}
+
+void setModificationTime(const QString& path, double unixSeconds) {
+    timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(unixSeconds);
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
+std::string caseName(std::string_view description) {
+    std::string name(description);
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
 }
 
 }  // namespace morvelle::test

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+#include <string>
+#include <string_view>
+
 namespace morvelle::test {
 
 // Points HOME and the XDG base folders at a new temporary folder for the whole test program.
@@ -23,5 +26,12 @@ QByteArray readFile(const QString& path);
 // Runs the main thread's event loop until done() holds; false when timeoutMs passed first.
 // For tests that talk to real services (a session bus, a local server, a child process).
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+
+// Sets a file's modification time (whole seconds since the Unix epoch): file-system clocks are too
+// coarse for tests that need one write to be strictly later than another.
+void setModificationTime(const QString& path, double unixSeconds);
+
+// A GoogleTest parameter name made from a case's description ("a b-c" -> "a_b_c").
+std::string caseName(std::string_view description);
 
 }  // namespace morvelle::test

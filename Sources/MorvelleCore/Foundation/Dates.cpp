@@ -86,17 +86,32 @@ QString format(Instant t, const QString& pattern, const QString& localeId, const
     return fromIcu(out);
 }
 
-QString formatInUserCalendar(Instant t, const QString& pattern, const QString& zoneId) {
+struct UserCalendarFormatter::Impl {
+    std::unique_ptr<icu::SimpleDateFormat> format;
+};
+
+UserCalendarFormatter::UserCalendarFormatter(const QString& pattern, const QString& zoneId) : d(std::make_unique<Impl>()) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString p(reinterpret_cast<const UChar*>(pattern.utf16()), static_cast<int32_t>(pattern.size()));
-    icu::SimpleDateFormat fmt(p, localeFor({}), status);
-    if (U_FAILURE(status)) return {};
+    auto fmt = std::make_unique<icu::SimpleDateFormat>(p, localeFor({}), status);
+    if (U_FAILURE(status)) return;
     std::unique_ptr<icu::Calendar> cal = userCalendar(zoneId);
-    if (!cal) return {};
-    fmt.adoptCalendar(cal.release());
+    if (!cal) return;
+    fmt->adoptCalendar(cal.release());
+    d->format = std::move(fmt);
+}
+
+UserCalendarFormatter::~UserCalendarFormatter() = default;
+
+QString UserCalendarFormatter::format(Instant t) const {
+    if (!d->format) return {};
     icu::UnicodeString out;
-    fmt.format(udateFromInstant(t), out);
+    d->format->format(udateFromInstant(t), out);
     return fromIcu(out);
+}
+
+QString formatInUserCalendar(Instant t, const QString& pattern, const QString& zoneId) {
+    return UserCalendarFormatter(pattern, zoneId).format(t);
 }
 
 QString dayString(Instant t, const QString& zoneId) { return format(t, QStringLiteral("yyyy-MM-dd"), QStringLiteral("en_US_POSIX"), zoneId); }

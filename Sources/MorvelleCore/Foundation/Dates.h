@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // Calendar work over ICU: Gregorian calendar unless the user's own calendar is asked for.
@@ -18,6 +19,20 @@ void setTimeZoneOverride(const QString& zoneId);
 QString format(Instant t, const QString& pattern, const QString& localeId, const QString& zoneId = {});
 // The same in the user's current locale with that locale's own calendar (a Buddhist year in th_TH).
 QString formatInUserCalendar(Instant t, const QString& pattern, const QString& zoneId = {});
+
+// formatInUserCalendar made once and used for many instants (empty text for a broken pattern).
+class UserCalendarFormatter {
+public:
+    explicit UserCalendarFormatter(const QString& pattern, const QString& zoneId = {});
+    ~UserCalendarFormatter();
+    UserCalendarFormatter(const UserCalendarFormatter&) = delete;
+    UserCalendarFormatter& operator=(const UserCalendarFormatter&) = delete;
+    QString format(Instant t) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 // "yyyy-MM-dd" of t in en_US_POSIX, Gregorian, local time: brief names and the import day.
 QString dayString(Instant t, const QString& zoneId = {});

@@ -151,25 +151,6 @@ std::optional<Instant> addDays(Instant t, int days, const QString& zoneId) {
     return addComponents(t, 0, 0, days, 0, 0, 0, zoneId);
 }
 
-std::optional<Instant> instantFromLocal(int year, int month, int day, int hour, int minute, int second,
-                                        const QString& zoneId) {
-    if (year < 1 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
-        second > 59)
-        return std::nullopt;
-    auto cal = gregorian(zoneId);
-    if (!cal) return std::nullopt;
-    cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
-    UErrorCode status = U_ZERO_ERROR;
-    cal->clear();
-    cal->set(year, month - 1, 1, 0, 0, 0);
-    const int32_t daysInMonth = cal->getActualMaximum(UCAL_DAY_OF_MONTH, status);
-    if (U_FAILURE(status) || day > daysInMonth) return std::nullopt;
-    cal->set(year, month - 1, day, hour, minute, second);
-    const UDate d = cal->getTime(status);
-    if (U_FAILURE(status)) return std::nullopt;
-    return instantFromUDate(d);
-}
-
 Components components(Instant t, const QString& zoneId) {
     Components c;
     auto cal = gregorian(zoneId);

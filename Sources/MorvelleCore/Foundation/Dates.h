@@ -35,12 +35,6 @@ std::optional<Instant> addDays(Instant t, int days, const QString& zoneId = {});
 std::optional<Instant> addComponents(Instant t, int years, int months, int days, int hours, int minutes, int seconds,
                                      const QString& zoneId = {});
 
-// The instant of a local wall time (Gregorian, month 1..12); absent for fields out of range.
-// A wall time skipped by a clock change gives the first valid instant after it; one that occurs
-// twice gives the earlier.
-std::optional<Instant> instantFromLocal(int year, int month, int day, int hour, int minute, int second,
-                                        const QString& zoneId = {});
-
 // Local date-time components of t.
 struct Components {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;

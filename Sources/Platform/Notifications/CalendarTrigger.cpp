@@ -2,7 +2,11 @@
 
 #include "Foundation/Dates.h"
 
+#include <unicode/gregocal.h>
+#include <unicode/timezone.h>
+
 #include <cstdint>
+#include <memory>
 
 namespace morvelle::platform {
 
@@ -46,6 +50,44 @@ int daysInMonth(int y, int m) {
     return m == 2 && leap ? 29 : kDays[m - 1];
 }
 
+// Local wall times to instants in one zone. A wall time skipped by a clock change gives the first
+// valid instant after the gap (02:30 on a spring-forward night fires at 03:00); one that occurs
+// twice gives its first occurrence.
+class WallClock {
+public:
+    explicit WallClock(const QString& zoneId) {
+        const QString id = zoneId.isEmpty() ? dates::currentTimeZoneId() : zoneId;
+        UErrorCode status = U_ZERO_ERROR;
+        icu::TimeZone* zone = icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.toStdString()));
+        m_calendar = std::make_unique<icu::GregorianCalendar>(zone, icu::Locale("en_US_POSIX"), status);
+        if (U_FAILURE(status)) {
+            m_calendar.reset();
+            return;
+        }
+        m_calendar->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+        m_calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    }
+
+    // Fields already checked by the caller: the day exists in its month.
+    std::optional<Instant> instant(int y, int m, int d, int h, int mi, int s) {
+        if (!m_calendar) return std::nullopt;
+        UErrorCode status = U_ZERO_ERROR;
+        m_calendar->clear();
+        m_calendar->set(UCAL_EXTENDED_YEAR, y);
+        m_calendar->set(UCAL_MONTH, m - 1);
+        m_calendar->set(UCAL_DATE, d);
+        m_calendar->set(UCAL_HOUR_OF_DAY, h);
+        m_calendar->set(UCAL_MINUTE, mi);
+        m_calendar->set(UCAL_SECOND, s);
+        const UDate out = m_calendar->getTime(status);
+        if (U_FAILURE(status)) return std::nullopt;
+        return instantFromUDate(out);
+    }
+
+private:
+    std::unique_ptr<icu::Calendar> m_calendar;
+};
+
 struct Range {
     int lo, hi;
 };
@@ -83,15 +125,16 @@ std::optional<Instant> CalendarTrigger::nextFireDate(Instant after, const QStrin
     // Wall times of one day map onto non-decreasing instants (skipped ones onto the first valid
     // instant, repeated ones onto their first occurrence), so whole hours and minutes whose last
     // candidate is not after `after` can be passed over.
+    WallClock wall(zoneId);
     auto firstInDay = [&](const Civil& d) -> std::optional<Instant> {
         for (int h = hours.lo; h <= hours.hi; ++h) {
-            const auto hourEnd = dates::instantFromLocal(d.year, d.month, d.day, h, minutes.hi, seconds.hi, zoneId);
+            const auto hourEnd = wall.instant(d.year, d.month, d.day, h, minutes.hi, seconds.hi);
             if (!hourEnd || *hourEnd <= after) continue;
             for (int mi = minutes.lo; mi <= minutes.hi; ++mi) {
-                const auto minuteEnd = dates::instantFromLocal(d.year, d.month, d.day, h, mi, seconds.hi, zoneId);
+                const auto minuteEnd = wall.instant(d.year, d.month, d.day, h, mi, seconds.hi);
                 if (!minuteEnd || *minuteEnd <= after) continue;
                 for (int s = seconds.lo; s <= seconds.hi; ++s) {
-                    const auto t = dates::instantFromLocal(d.year, d.month, d.day, h, mi, s, zoneId);
+                    const auto t = wall.instant(d.year, d.month, d.day, h, mi, s);
                     if (t && *t > after) return t;
                 }
             }

@@ -12,13 +12,13 @@ namespace morvelle::platform {
 // absent field below the finest given one takes its least value (no seconds: hh:mm:00); an
 // absent field above it matches every value.
 struct DateComponents {
-    std::optional<int> year;
-    std::optional<int> month;  // 1..12
-    std::optional<int> day;    // day of the month
-    std::optional<int> hour;   // 0..23
-    std::optional<int> minute;
-    std::optional<int> second;
-    std::optional<int> weekday;  // 1 = Sunday .. 7 = Saturday
+    std::optional<int> year = std::nullopt;
+    std::optional<int> month = std::nullopt;  // 1..12
+    std::optional<int> day = std::nullopt;    // day of the month
+    std::optional<int> hour = std::nullopt;   // 0..23
+    std::optional<int> minute = std::nullopt;
+    std::optional<int> second = std::nullopt;
+    std::optional<int> weekday = std::nullopt;  // 1 = Sunday .. 7 = Saturday
 
     bool isEmpty() const { return !year && !month && !day && !hour && !minute && !second && !weekday; }
     bool operator==(const DateComponents&) const = default;

@@ -1,5 +1,6 @@
 #include "Platform/Notifications/NotificationScheduler.h"
 
+#include "Foundation/Dates.h"
 #include "Foundation/Json.h"
 #include "Platform/FileSystem/Files.h"
 #include "Platform/FileSystem/XdgPaths.h"
@@ -74,6 +75,8 @@ NotificationScheduler::NotificationScheduler(QString path, Runtime& runtime, Del
     : m_path(std::move(path)), m_runtime(runtime), m_deliver(std::move(deliver)) {
     load();
     const Instant now = m_runtime.now();
+    m_zone = dates::currentTimeZoneId();
+    m_lastCheck = now;
     for (Entry& e : m_entries) e.next = e.request.trigger.nextFireDate(std::min(e.anchor, now));
     // The first check runs from the event loop, once the application had a chance to install
     // its delegate.
@@ -118,11 +121,15 @@ std::optional<Instant> NotificationScheduler::nextFireDate(const QString& identi
 
 void NotificationScheduler::check() {
     const Instant now = m_runtime.now();
+    // Fire dates follow the wall clock: a new time zone or a clock set back moves them.
+    const QString zone = dates::currentTimeZoneId();
+    const bool recompute = zone != m_zone || now < m_lastCheck;
+    m_zone = zone;
+    m_lastCheck = now;
     QList<std::pair<Instant, NotificationRequest>> due;
     bool changed = false;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        // A clock set back takes the search back with it.
-        it->next = it->request.trigger.nextFireDate(std::min(it->anchor, now));
+        if (recompute) it->next = it->request.trigger.nextFireDate(std::min(it->anchor, now));
         if (!it->next) {
             it = m_entries.erase(it);
             changed = true;

@@ -54,6 +54,8 @@ private:
     Deliver m_deliver;
     QList<Entry> m_entries;
     Cancellable m_timer;
+    QString m_zone;  // the zone and time of the last computation of the fire dates
+    Instant m_lastCheck = 0;
 };
 
 }  // namespace morvelle::platform

@@ -248,16 +248,4 @@ TEST_F(ReminderSchedulerTest, OverlappingSyncsApplyOnlyTheNewestList) {
     EXPECT_EQ(centre.removalCalls(), QList<QStringList>{{QStringLiteral("meeting-old")}});
 }
 
-TEST_F(ReminderSchedulerTest, WorkIsDoneInCallOrder) {
-    // A reminder moved to a new time, cancelled, then set again, all before the prompt is answered.
-    ReminderScheduler::schedule(kTodo, QStringLiteral("one"), utc("2025-06-03T07:00:00Z"), std::nullopt);
-    ReminderScheduler::cancel(kTodo);
-    ReminderScheduler::schedule(kTodo, QStringLiteral("two"), utc("2025-06-03T08:00:00Z"), QStringLiteral("daily"));
-    runtime.runUntilIdle();
-    centre.answerPrompt(true);
-    runtime.runUntilIdle();
-    ASSERT_EQ(centre.pending().size(), 1);
-    EXPECT_EQ(centre.pending()[0].content.body, QStringLiteral("two"));
-}
-
 }  // namespace

@@ -13,7 +13,7 @@ std::atomic<CalendarStore*> g_shared{nullptr};
 
 template <typename T>
 size_t hashOptional(const std::optional<T>& v, size_t seed) {
-    return v ? qHash(*v, seed) : qHash(-1, seed);
+    return v ? qHash(*v, seed) : ::qHash(-1, seed);
 }
 }  // namespace
 

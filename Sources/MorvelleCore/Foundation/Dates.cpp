@@ -208,12 +208,19 @@ std::optional<Instant> instantFromLocal(int year, int month, int day, int hour, 
     return instantFromUDate(out);
 }
 
-bool isKnownTimeZone(const QString& zoneId) {
-    if (zoneId.isEmpty()) return false;
-    const auto zone = zoneFor(zoneId);
-    icu::UnicodeString id;
-    zone->getID(id);
-    return id != icu::UnicodeString(u"Etc/Unknown");
+std::optional<QString> knownTimeZoneId(const QString& name) {
+    if (name.isEmpty()) return std::nullopt;
+    const icu::UnicodeString u(reinterpret_cast<const UChar*>(name.utf16()), static_cast<int32_t>(name.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString canonical;
+    UBool isSystem = false;
+    icu::TimeZone::getCanonicalID(u, canonical, isSystem, status);
+    if (U_SUCCESS(status) && isSystem) return name;
+    status = U_ZERO_ERROR;
+    icu::UnicodeString mapped;
+    icu::TimeZone::getIDForWindowsID(u, nullptr, mapped, status);
+    if (U_SUCCESS(status) && !mapped.isEmpty()) return fromIcu(mapped);
+    return std::nullopt;
 }
 
 QString iso8601UTC(Instant t) {

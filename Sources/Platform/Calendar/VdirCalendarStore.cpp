@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace morvelle::platform {
@@ -28,7 +29,7 @@ const QString kDefaultKey = QStringLiteral("calendarVdirDefault");
 constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 // Upper bound on the steps of one recurrence rule per query, so a rule that repeats every second
 // for years costs a bounded time.
-constexpr int kMaxRecurrenceSteps = 100000;
+constexpr int kMaxRecurrenceSteps = 20000;
 
 struct IcalFree {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
@@ -50,38 +51,75 @@ struct Zone {
     QString id;                         // an ICU zone id for Named
 };
 
-// Resolves a value's zone: UTC, the file's own VTIMEZONE, a zone id ICU knows, else local time.
-Zone zoneOf(icalproperty* prop, const icaltimetype& t, icalcomponent* root) {
-    Zone z;
-    if (t.is_date) return z;
-    if (icaltime_is_utc(t)) {
-        z.kind = Zone::Kind::Utc;
-        return z;
-    }
-    icalparameter* param = prop ? icalproperty_get_first_parameter(prop, ICAL_TZID_PARAMETER) : nullptr;
-    const char* tzid = param ? icalparameter_get_tzid(param) : nullptr;
-    if (!tzid || !*tzid) return z;
-    if (root && icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) {
-        if (icaltimezone* vtz = icalcomponent_get_timezone(root, tzid)) {
-            z.kind = Zone::Kind::Vtimezone;
-            z.vtimezone = vtz;
-            return z;
-        }
-    }
-    const QString id = QString::fromUtf8(tzid);
-    if (dates::isKnownTimeZone(id)) {
-        z.kind = Zone::Kind::Named;
-        z.id = id;
-    }
-    return z;
-}
-
 bool isUsableTime(const icaltimetype& t) { return !icaltime_is_null_time(t) && icaltime_is_valid_time(t); }
+
+}  // namespace
+
+// Zones that outlive one query: names ICU knows, and the files' own VTIMEZONE definitions shared by
+// their text, since libical expands a definition's rules (from 1601, for some writers) on first use.
+struct VdirCalendarStore::Zones {
+    QHash<QByteArray, std::optional<QString>> known;
+    std::map<QByteArray, icaltimezone*> defined;
+
+    ~Zones() {
+        for (auto& [text, zone] : defined) icaltimezone_free(zone, 1);
+    }
+
+    std::optional<QString> knownId(const QByteArray& tzid) {
+        auto it = known.find(tzid);
+        if (it == known.end()) it = known.insert(tzid, dates::knownTimeZoneId(QString::fromUtf8(tzid)));
+        return *it;
+    }
+
+    icaltimezone* definedZone(icalcomponent* vtimezone) {
+        char* text = icalcomponent_as_ical_string_r(vtimezone);
+        if (!text) return nullptr;
+        const QByteArray key(text);
+        icalmemory_free_buffer(text);
+        if (auto it = defined.find(key); it != defined.end()) return it->second;
+        // A calendar folder full of distinct definitions must not grow this without bound.
+        if (defined.size() >= 64) return nullptr;
+        icaltimezone* zone = icaltimezone_new();
+        if (!icaltimezone_set_component(zone, icalcomponent_new_clone(vtimezone))) {
+            icaltimezone_free(zone, 1);
+            return nullptr;
+        }
+        defined.emplace(key, zone);
+        return zone;
+    }
+};
+
+namespace {
 
 // Wall times and instants, with floating times and dates in the current zone of this query.
 class Converter {
 public:
-    Converter() : m_localZone(dates::currentTimeZoneId()) {}
+    explicit Converter(VdirCalendarStore::Zones& zones) : m_zones(zones), m_localZone(dates::currentTimeZoneId()) {}
+
+    // A value's zone: UTC, a zone ICU knows by its TZID, the file's own VTIMEZONE, else local time.
+    Zone zoneOf(icalproperty* prop, const icaltimetype& t, icalcomponent* root) const {
+        Zone z;
+        if (t.is_date) return z;
+        if (icaltime_is_utc(t)) {
+            z.kind = Zone::Kind::Utc;
+            return z;
+        }
+        icalparameter* param = prop ? icalproperty_get_first_parameter(prop, ICAL_TZID_PARAMETER) : nullptr;
+        const char* tzid = param ? icalparameter_get_tzid(param) : nullptr;
+        if (!tzid || !*tzid) return z;
+        if (const auto id = m_zones.knownId(QByteArray(tzid))) {
+            z.kind = Zone::Kind::Named;
+            z.id = *id;
+            return z;
+        }
+        if (icalcomponent* vtimezone = findTimezone(root, tzid)) {
+            if (icaltimezone* zone = m_zones.definedZone(vtimezone)) {
+                z.kind = Zone::Kind::Vtimezone;
+                z.vtimezone = zone;
+            }
+        }
+        return z;
+    }
 
     std::optional<Instant> toInstant(const icaltimetype& t, const Zone& z) const {
         if (!isUsableTime(t)) return std::nullopt;
@@ -125,6 +163,17 @@ public:
     }
 
 private:
+    static icalcomponent* findTimezone(icalcomponent* root, const char* tzid) {
+        if (!root || icalcomponent_isa(root) != ICAL_VCALENDAR_COMPONENT) return nullptr;
+        for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VTIMEZONE_COMPONENT); c;
+             c = icalcomponent_get_next_component(root, ICAL_VTIMEZONE_COMPONENT)) {
+            icalproperty* id = icalcomponent_get_first_property(c, ICAL_TZID_PROPERTY);
+            if (id && qstrcmp(icalproperty_get_tzid(id), tzid) == 0) return c;
+        }
+        return nullptr;
+    }
+
+    VdirCalendarStore::Zones& m_zones;
     QString m_localZone;
 };
 
@@ -166,7 +215,7 @@ std::optional<ParsedEvent> parseEvent(icalcomponent* ev, icalcomponent* root, co
     p.root = root;
     p.start = icalproperty_get_dtstart(startProp);
     if (!isUsableTime(p.start)) return std::nullopt;
-    p.startZone = zoneOf(startProp, p.start, root);
+    p.startZone = conv.zoneOf(startProp, p.start, root);
     p.allDay = p.start.is_date;
     const auto startInstant = conv.toInstant(p.start, p.startZone);
     if (!startInstant) return std::nullopt;
@@ -189,7 +238,7 @@ std::optional<ParsedEvent> parseEvent(icalcomponent* ev, icalcomponent* root, co
     } else {
         if (endProp) {
             const icaltimetype end = icalproperty_get_dtend(endProp);
-            if (const auto endInstant = conv.toInstant(end, zoneOf(endProp, end, root)))
+            if (const auto endInstant = conv.toInstant(end, conv.zoneOf(endProp, end, root)))
                 p.timedLength = std::max(0.0, *endInstant - *startInstant);
         } else if (durationProp) {
             const icaldurationtype d = icalproperty_get_duration(durationProp);
@@ -204,7 +253,7 @@ std::optional<ParsedEvent> parseEvent(icalcomponent* ev, icalcomponent* root, co
         if (isUsableTime(t)) {
             p.isOverride = true;
             p.recurrenceId = t;
-            p.recurrenceZone = zoneOf(rid, t, root);
+            p.recurrenceZone = conv.zoneOf(rid, t, root);
         }
     }
     return p;
@@ -351,11 +400,11 @@ private:
              rp = icalcomponent_get_next_property(p.component, ICAL_RDATE_PROPERTY)) {
             const icaldatetimeperiodtype rd = icalproperty_get_rdate(rp);
             if (isUsableTime(rd.time)) {
-                out.push_back({rd.time, zoneOf(rp, rd.time, p.root), std::nullopt});
+                out.push_back({rd.time, m_conv.zoneOf(rp, rd.time, p.root), std::nullopt});
                 continue;
             }
             if (!isUsableTime(rd.period.start)) continue;
-            const Zone z = zoneOf(rp, rd.period.start, p.root);
+            const Zone z = m_conv.zoneOf(rp, rd.period.start, p.root);
             std::optional<Instant> end;
             if (isUsableTime(rd.period.end)) {
                 Zone endZone = z;
@@ -375,7 +424,7 @@ private:
              xp = icalcomponent_get_next_property(p.component, ICAL_EXDATE_PROPERTY)) {
             const icaltimetype ex = icalproperty_get_exdate(xp);
             if (!isUsableTime(ex)) continue;
-            if (matches(ex, zoneOf(xp, ex, p.root), occ, start)) return true;
+            if (matches(ex, m_conv.zoneOf(xp, ex, p.root), occ, start)) return true;
         }
         return false;
     }
@@ -467,7 +516,8 @@ icaltimetype utcTime(Instant t) {
 }  // namespace
 
 VdirCalendarStore::VdirCalendarStore(FolderWatcher* watcher, QObject* parent)
-    : CalendarStore(parent), m_watcher(watcher ? *watcher : FolderWatcher::shared()), m_alive(std::make_shared<bool>(true)) {
+    : CalendarStore(parent), m_watcher(watcher ? *watcher : FolderWatcher::shared()), m_alive(std::make_shared<bool>(true)),
+      m_zones(std::make_unique<Zones>()) {
     // A malformed file must never abort the process.
     icalerror_set_errors_are_fatal(0);
     updateWatches();
@@ -520,7 +570,7 @@ QList<CalendarEvent> VdirCalendarStore::events(Instant start, Instant end) {
     updateWatches();
     QList<CalendarEvent> out;
     if (!(end > start)) return out;
-    const Converter conv;
+    const Converter conv(*m_zones);
     for (const CalendarFolder& f : calendarFolders()) readCalendar(f.path, f.calendar, conv, start, end, out);
     std::stable_sort(out.begin(), out.end(),
                      [](const CalendarEvent& a, const CalendarEvent& b) { return a.startDate < b.startDate; });

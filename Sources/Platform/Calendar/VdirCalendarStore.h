@@ -37,6 +37,8 @@ public:
     std::optional<EventCalendar> defaultCalendarForNewEvents() override;
     std::optional<QString> saveEvent(const NewCalendarEvent& event) override;
 
+    struct Zones;
+
     // The root folder now in use.
     static QString rootFolder();
 
@@ -59,6 +61,7 @@ private:
     std::vector<std::unique_ptr<FolderWatch>> m_watches;
     Cancellable m_debounce;
     std::shared_ptr<bool> m_alive;
+    std::unique_ptr<Zones> m_zones;
 };
 
 }  // namespace morvelle::platform

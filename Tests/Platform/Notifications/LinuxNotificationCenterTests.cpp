@@ -81,8 +81,13 @@ protected:
     void SetUp() override {
         if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
         server.emplace(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kServerConnection));
-        if (!server->registerService(QLatin1String(LinuxNotificationCenter::kService)))
-            GTEST_SKIP() << "a notification server already runs on this session bus";
+        // Bus tests of other test processes take turns on the name; a real notification server
+        // of a desktop session keeps it, and the tests skip.
+        const QString name = QLatin1String(LinuxNotificationCenter::kService);
+        server->interface()->registerService(name, QDBusConnectionInterface::QueueService,
+                                             QDBusConnectionInterface::DontAllowReplacement);
+        if (!waitFor([&] { return server->interface()->serviceOwner(name).value() == server->baseService(); }, 3000))
+            GTEST_SKIP() << "another notification server runs on this session bus";
         server->registerObject(QLatin1String(LinuxNotificationCenter::kPath), &fakeServer,
                                QDBusConnection::ExportAllSlots);
         centre.emplace(path, QDBusConnection::sessionBus(), runtime);

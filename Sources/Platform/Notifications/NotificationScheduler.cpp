@@ -100,8 +100,13 @@ QList<NotificationRequest> NotificationScheduler::pending() const {
 
 void NotificationScheduler::add(const NotificationRequest& request) {
     const Instant now = m_runtime.now();
+    const std::optional<Instant> next = request.trigger.nextFireDate(now);
+    // Meeting alerts are added again on every calendar refresh: an unchanged one is left as it is,
+    // which spares a file write a minute.
+    for (const Entry& e : m_entries)
+        if (e.request == request && e.next == next) return;
     m_entries.removeIf([&](const Entry& e) { return e.request.identifier == request.identifier; });
-    Entry entry{request, now, request.trigger.nextFireDate(now)};
+    Entry entry{request, now, next};
     if (entry.next) m_entries.append(std::move(entry));
     save();
     arm();

@@ -30,7 +30,8 @@ public:
     static constexpr double kMaxWait = 30;
 
     QList<NotificationRequest> pending() const;
-    // Replaces a pending request with the same identifier; a trigger that will never fire is dropped.
+    // Replaces a pending request with the same identifier (the new one goes last; an equal one
+    // stays where it is); a trigger that will never fire is dropped.
     void add(const NotificationRequest& request);
     void remove(const QStringList& identifiers);
     // Delivers every due request, then arms the timer again (also after a resume from suspend).

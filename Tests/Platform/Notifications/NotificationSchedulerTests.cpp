@@ -83,6 +83,19 @@ TEST_F(NotificationSchedulerTest, SameIdentifierReplacesAndTriggersThatNeverFire
     EXPECT_FALSE(firedIdentifiers().contains(QStringLiteral("todo-C")));
 }
 
+TEST_F(NotificationSchedulerTest, AddingAnEqualRequestAgainWritesNothing) {
+    auto scheduler = make();
+    const auto alert =
+        request(QStringLiteral("meeting-A"), {.year = 2025, .month = 6, .day = 3, .hour = 9, .minute = 45});
+    scheduler->add(alert);
+    const QByteArray written = test::readFile(path);
+    runtime.advance(60);
+    scheduler->add(alert);
+    EXPECT_EQ(test::readFile(path), written);
+    scheduler->add(request(QStringLiteral("meeting-A"), {.year = 2025, .month = 6, .day = 3, .hour = 9, .minute = 50}));
+    EXPECT_NE(test::readFile(path), written);
+}
+
 TEST_F(NotificationSchedulerTest, PendingReminderSurvivesARestart) {
     make()->add(request(QStringLiteral("todo-A"), {.year = 2025, .month = 6, .day = 3, .hour = 9, .minute = 0}));
     make()->add(request(QStringLiteral("todo-B"), {.hour = 8, .minute = 15}, true));

@@ -61,7 +61,7 @@ public:
 
 // The notification centre: pending requests that fire on their calendar triggers. Callbacks run
 // on the main queue after the call has returned. Adding a request with the identifier of a
-// pending one replaces it (the new one goes last).
+// pending one replaces it.
 class NotificationCenter : public QObject {
     Q_OBJECT
 public:

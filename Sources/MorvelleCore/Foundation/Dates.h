@@ -60,6 +60,16 @@ struct Components {
 };
 Components components(Instant t, const QString& zoneId = {});
 
+// The instant of a local date and time (Gregorian) in the zone. A wall time that a clock change
+// skips reads with the offset before the change; one that happens twice is its first occurrence.
+// Absent when the zone has no such date.
+std::optional<Instant> instantFromLocal(int year, int month, int day, int hour, int minute, int second,
+                                        const QString& zoneId = {});
+
+// The ICU zone id for a zone name: an id ICU knows as it is, a Windows zone name mapped to its
+// IANA id; absent for anything else (ICU would silently read an unknown id as GMT).
+std::optional<QString> knownTimeZoneId(const QString& name);
+
 // ISO 8601 in UTC with whole seconds and "Z": "2025-06-02T08:30:00Z".
 QString iso8601UTC(Instant t);
 

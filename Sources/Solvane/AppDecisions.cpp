@@ -34,13 +34,16 @@ QString moveOfferText(MoveOffer offer) {
     return {};
 }
 
-TapAction tapActionFor(const QString& identifier, const QVariantMap& userInfo, bool (*joinLinkRule)(const QString&)) {
+TapAction tapActionFor(const QString& identifier, const QVariantMap& userInfo,
+                       std::optional<QString> (*joinLink)(const QString&)) {
     TapAction action;
     if (identifier.startsWith(QLatin1String("meeting-"))) {
-        const QVariant link = userInfo.value(QStringLiteral("joinURL"));
-        if (link.typeId() == QMetaType::QString && joinLinkRule && joinLinkRule(link.toString())) {
+        const QVariant stored = userInfo.value(QStringLiteral("joinURL"));
+        const std::optional<QString> link =
+            stored.typeId() == QMetaType::QString && joinLink ? joinLink(stored.toString()) : std::nullopt;
+        if (link) {
             action.kind = TapAction::OpenURL;
-            action.url = link.toString();
+            action.url = *link;
         } else {
             action.kind = TapAction::RevealNotch;
         }

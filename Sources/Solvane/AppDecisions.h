@@ -26,8 +26,9 @@ struct TapAction {
     QString url;                    // OpenURL
     std::optional<QString> todoID;  // RevealNotch: the todo to highlight, none for a plain reveal
 };
-// joinLinkRule decides whether a meeting's link may be opened (https on a meeting host).
+// joinLink finds the link that may be opened in a meeting's stored link (https on a meeting
+// host), or none.
 TapAction tapActionFor(const QString& identifier, const QVariantMap& userInfo,
-                       bool (*joinLinkRule)(const QString& url));
+                       std::optional<QString> (*joinLink)(const QString& text));
 
 }  // namespace morvelle::app

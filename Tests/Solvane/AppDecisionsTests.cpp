@@ -32,7 +32,10 @@ TEST(AppDecisions, MoveOfferByPath) {
 }
 
 namespace {
-bool httpsMeetingHost(const QString& url) { return url.startsWith("https://meet.example.com/"); }
+std::optional<QString> httpsMeetingHost(const QString& url) {
+    if (!url.startsWith("https://meet.example.com/")) return std::nullopt;
+    return url;
+}
 }  // namespace
 
 TEST(AppDecisions, NotificationTaps) {

@@ -1,0 +1,58 @@
+#include "NotchServiceAdapters.h"
+
+#include "CalendarFallback.h"
+#include "ItemFlagStore.h"
+#include "MeetingWatcher.h"
+#include "NowPlaying.h"
+
+namespace morvelle::adapters {
+
+namespace {
+
+class FlagStore final : public NotchFlagStore {
+public:
+    explicit FlagStore(const QString& folder) : m_store(folder) {}
+    QObject* object() override { return &m_store; }
+    bool isPrio(const QString& key) const override { return m_store.isPrio(key); }
+    bool isCleared(const QString& key) const override { return m_store.isCleared(key); }
+    void setPrio(const QString& key, const QString& text, bool on) override { m_store.setPrio(key, text, on); }
+    void refreshPrioReferences(const QStringList& texts) override { m_store.refreshPrioReferences(texts); }
+    void updateUntouched(const QStringList& texts) override { m_store.updateUntouched(texts); }
+    void updateReminders(const QStringList& lines) override { m_store.updateReminders(lines); }
+    void observeChanges(std::function<void()> callback) override {
+        auto shared = std::make_shared<std::function<void()>>(std::move(callback));
+        for (auto signal : {&ItemFlagStore::prioChanged, &ItemFlagStore::clearedChanged, &ItemFlagStore::hiddenChanged,
+                            &ItemFlagStore::changed})
+            QObject::connect(&m_store, signal, &m_store, [shared] { (*shared)(); });
+    }
+
+private:
+    ItemFlagStore m_store;
+};
+
+class Calendar final : public NotchCalendar {
+public:
+    explicit Calendar(CalendarFallback& fallback) : m_fallback(fallback) {}
+    void ensureAccess(std::function<void(bool)> completion) override { m_fallback.ensureAccess(std::move(completion)); }
+    std::optional<Briefing> todayBriefing() override { return m_fallback.todayBriefing(); }
+    QStringList todayCalendarTodoTitles() override { return m_fallback.todayCalendarTodoTitles(); }
+    QStringList todayEventTitles() override { return m_fallback.todayEventTitles(); }
+    void setOnChange(std::function<void()> callback) override { m_fallback.onChange = std::move(callback); }
+    void setIsDismissedTodo(std::function<bool(const QString&)> test) override {
+        m_fallback.isDismissedTodo = std::move(test);
+    }
+
+private:
+    CalendarFallback& m_fallback;
+};
+
+}  // namespace
+
+std::unique_ptr<NotchFlagStore> openFlagStore(const QString& folder) { return std::make_unique<FlagStore>(folder); }
+
+NotchCalendar& calendar(CalendarFallback& fallback) {
+    static Calendar* shared = new Calendar(fallback);
+    return *shared;
+}
+
+}  // namespace morvelle::adapters

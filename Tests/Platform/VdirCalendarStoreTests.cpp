@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace morvelle;
 using namespace morvelle::platform;
 
@@ -249,6 +251,27 @@ TEST_F(VdirCalendarStoreTest, AllDayEventOnAShortDayLastsItsLocalDay) {
     EXPECT_TRUE(events[0].isAllDay);
     EXPECT_EQ(events[0].endDate - events[0].startDate, 23 * 3600.0);
     EXPECT_EQ(events[0].eventIdentifier, QStringLiteral("cal/spring"));
+}
+
+TEST_F(VdirCalendarStoreTest, RewrittenAndRemovedFilesAreReadAgain) {
+    const QString root = test::makeTempFolder(QStringLiteral("vdir"));
+    const QString path = root + QStringLiteral("/cal/e.ics");
+    auto event = [](const char* title) {
+        return QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:e\r\nDTSTART:20250602T080000Z\r\n"
+                          "DTEND:20250602T090000Z\r\nSUMMARY:") +
+               title + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    test::writeFile(path, event("First"));
+    useRoot(root);
+    ASSERT_EQ(week().size(), 1);
+    EXPECT_EQ(week()[0].title, QStringLiteral("First"));
+    // Replaced the way sync tools do it: a new file renamed over the old one, same size.
+    test::writeFile(path + QStringLiteral(".tmp"), event("Other"));
+    ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".tmp")).constData(), QFile::encodeName(path).constData()), 0);
+    ASSERT_EQ(week().size(), 1);
+    EXPECT_EQ(week()[0].title, QStringLiteral("Other"));
+    QFile::remove(path);
+    EXPECT_TRUE(week().isEmpty());
 }
 
 TEST_F(VdirCalendarStoreTest, HugeRecurrenceStaysBounded) {

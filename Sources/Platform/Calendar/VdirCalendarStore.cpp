@@ -49,7 +49,7 @@ std::optional<QString> textProperty(const char* s) {
 struct Zone {
     enum class Kind { Floating, Utc, Vtimezone, Named };
     Kind kind = Kind::Floating;
-    icaltimezone* vtimezone = nullptr;  // owned by the file's VCALENDAR
+    icaltimezone* vtimezone = nullptr;  // owned by the store's cache
     QString id;                         // an ICU zone id for Named
 };
 
@@ -93,7 +93,9 @@ struct VdirCalendarStore::Cache {
         // A calendar folder full of distinct definitions must not grow this without bound.
         if (defined.size() >= 64) return nullptr;
         icaltimezone* zone = icaltimezone_new();
-        if (!icaltimezone_set_component(zone, icalcomponent_new_clone(vtimezone))) {
+        icalcomponent* copy = icalcomponent_new_clone(vtimezone);
+        if (!icaltimezone_set_component(zone, copy)) {  // the zone owns the copy only on success
+            icalcomponent_free(copy);
             icaltimezone_free(zone, 1);
             return nullptr;
         }
@@ -107,7 +109,7 @@ namespace {
 // Wall times and instants, with floating times and dates in the current zone of this query.
 class Converter {
 public:
-    explicit Converter(VdirCalendarStore::Cache& zones) : m_zones(zones), m_localZone(dates::currentTimeZoneId()) {}
+    explicit Converter(VdirCalendarStore::Cache& cache) : m_zones(cache), m_localZone(dates::currentTimeZoneId()) {}
 
     // A value's zone: UTC, a zone ICU knows by its TZID, the file's own VTIMEZONE, else local time.
     Zone zoneOf(icalproperty* prop, const icaltimetype& t, icalcomponent* root) const {

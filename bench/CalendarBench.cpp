@@ -20,7 +20,8 @@ using namespace morvelle::platform;
 namespace {
 
 QByteArray stamp(Instant t) {
-    return dates::format(t, QStringLiteral("yyyyMMdd'T'HHmmss'Z'"), QStringLiteral("en_US_POSIX"), QStringLiteral("UTC"))
+    return dates::format(t, QStringLiteral("yyyyMMdd'T'HHmmss'Z'"), QStringLiteral("en_US_POSIX"),
+                         QStringLiteral("UTC"))
         .toUtf8();
 }
 
@@ -37,29 +38,30 @@ QByteArray eventFile(int i, Instant now) {
     QByteArray body = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\n";
     QByteArray when;
     switch (i % 4) {
-    case 0:
-        when = "DTSTART:" + stamp(start) + "\r\nDTEND:" + stamp(end) + "\r\n";
-        break;
-    case 1:
-        when = "DTSTART;TZID=Europe/Berlin:" + local(start, "Europe/Berlin") + "\r\nDTEND;TZID=Europe/Berlin:" +
-               local(end, "Europe/Berlin") + "\r\n";
-        break;
-    case 2:
-        when = "DTSTART;TZID=W. Europe Standard Time:" + local(start, "Europe/Berlin") +
-               "\r\nDTEND;TZID=W. Europe Standard Time:" + local(end, "Europe/Berlin") + "\r\n";
-        break;
-    default:
-        body += "BEGIN:VTIMEZONE\r\nTZID:Bench Time\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+        case 0:
+            when = "DTSTART:" + stamp(start) + "\r\nDTEND:" + stamp(end) + "\r\n";
+            break;
+        case 1:
+            when = "DTSTART;TZID=Europe/Berlin:" + local(start, "Europe/Berlin") +
+                   "\r\nDTEND;TZID=Europe/Berlin:" + local(end, "Europe/Berlin") + "\r\n";
+            break;
+        case 2:
+            when = "DTSTART;TZID=W. Europe Standard Time:" + local(start, "Europe/Berlin") +
+                   "\r\nDTEND;TZID=W. Europe Standard Time:" + local(end, "Europe/Berlin") + "\r\n";
+            break;
+        default:
+            body +=
+                "BEGIN:VTIMEZONE\r\nTZID:Bench Time\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
                 "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
-        when = "DTSTART;TZID=Bench Time:" + local(start, "Etc/GMT-1") + "\r\nDTEND;TZID=Bench Time:" +
-               local(end, "Etc/GMT-1") + "\r\n";
-        break;
+            when = "DTSTART;TZID=Bench Time:" + local(start, "Etc/GMT-1") +
+                   "\r\nDTEND;TZID=Bench Time:" + local(end, "Etc/GMT-1") + "\r\n";
+            break;
     }
     body += "BEGIN:VEVENT\r\nUID:bench-" + QByteArray::number(i) + "\r\nDTSTAMP:20250101T000000Z\r\n" + when;
     if (i % 10 == 0) body += i % 20 == 0 ? "RRULE:FREQ=WEEKLY\r\n" : "RRULE:FREQ=DAILY;COUNT=400\r\n";
     body += "SUMMARY:Event " + QByteArray::number(i) + "\r\n";
-    if (i % 3 == 0) body += "ATTENDEE:mailto:a@example.com\r\nDESCRIPTION:Join https://zoom.us/j/" +
-                            QByteArray::number(i) + "\r\n";
+    if (i % 3 == 0)
+        body += "ATTENDEE:mailto:a@example.com\r\nDESCRIPTION:Join https://zoom.us/j/" + QByteArray::number(i) + "\r\n";
     if (i % 5 == 0) body += "LOCATION:Room " + QByteArray::number(i % 12) + "\r\n";
     body += "END:VEVENT\r\nEND:VCALENDAR\r\n";
     return body;

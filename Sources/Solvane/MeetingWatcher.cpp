@@ -12,8 +12,8 @@ namespace {
 
 // Public meeting hosts of Zoom, Google Meet, Teams (work, personal), Webex, Whereby, Jitsi Meet.
 constexpr std::array<QStringView, 7> kMeetingHosts = {
-    u"zoom.us",       u"meet.google.com", u"teams.microsoft.com", u"teams.live.com",
-    u"webex.com",     u"whereby.com",     u"meet.jit.si",
+    u"zoom.us",   u"meet.google.com", u"teams.microsoft.com", u"teams.live.com",
+    u"webex.com", u"whereby.com",     u"meet.jit.si",
 };
 
 bool isMeetingHost(QStringView host) {

@@ -54,7 +54,8 @@ TEST(WallClock, FormatsInTheUsersOwnCalendar) {
     text::setCurrentLocaleOverride(QStringLiteral("th_TH"));
     const QString year = dates::formatForUser(utc(2025, 6, 2, 12, 0), QStringLiteral("y"), QStringLiteral("UTC"));
     text::setCurrentLocaleOverride(QStringLiteral("en_US"));
-    const QString hours = dates::formatForUser(utc(2025, 6, 2, 23, 5), QStringLiteral("HH:mm"), QStringLiteral("Asia/Tokyo"));
+    const QString hours =
+        dates::formatForUser(utc(2025, 6, 2, 23, 5), QStringLiteral("HH:mm"), QStringLiteral("Asia/Tokyo"));
     text::setCurrentLocaleOverride({});
     EXPECT_EQ(year, QStringLiteral("2568"));
     EXPECT_EQ(hours, QStringLiteral("08:05"));

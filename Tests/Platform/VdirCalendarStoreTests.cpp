@@ -102,7 +102,7 @@ TEST_F(VdirCalendarStoreTest, ReadsTheWeekFromEveryCalendar) {
         {"Gym", at(2025, 6, 2, 7, 0), at(2025, 6, 2, 8, 0), false, "home/gym"},
         {"Gym", at(2025, 6, 5, 7, 0), at(2025, 6, 5, 8, 0), false, "home/gym"},
         {"Gym", at(2025, 6, 7, 10, 0), at(2025, 6, 7, 11, 0), false, "home/gym"},
-        {"Gym", at(2025, 5, 29, 7, 0), {}, false, nullptr},  // before the window: absent
+        {"Gym", at(2025, 5, 29, 7, 0), {}, false, nullptr},      // before the window: absent
         {"Standup", at(2025, 6, 4, 9, 30), {}, false, nullptr},  // excluded: absent
     }};
     const QList<CalendarEvent> events = week();
@@ -234,7 +234,8 @@ TEST_F(VdirCalendarStoreTest, SavesOnlyIntoExistingCalendars) {
     useRoot(root);
     for (const char* calendar : {"missing", "../work", "", "work/.."}) {
         SCOPED_TRACE(calendar);
-        EXPECT_FALSE(store->saveEvent({QStringLiteral("x"), 0, 3600, EventCalendar{QString::fromUtf8(calendar), {}, {}}}));
+        EXPECT_FALSE(
+            store->saveEvent({QStringLiteral("x"), 0, 3600, EventCalendar{QString::fromUtf8(calendar), {}, {}}}));
     }
     EXPECT_FALSE(store->saveEvent({QStringLiteral("x"), 0, 3600, std::nullopt}));
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("/x.ics")));
@@ -257,8 +258,9 @@ TEST_F(VdirCalendarStoreTest, RewrittenAndRemovedFilesAreReadAgain) {
     const QString root = test::makeTempFolder(QStringLiteral("vdir"));
     const QString path = root + QStringLiteral("/cal/e.ics");
     auto event = [](const char* title) {
-        return QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:e\r\nDTSTART:20250602T080000Z\r\n"
-                          "DTEND:20250602T090000Z\r\nSUMMARY:") +
+        return QByteArray(
+                   "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:e\r\nDTSTART:20250602T080000Z\r\n"
+                   "DTEND:20250602T090000Z\r\nSUMMARY:") +
                title + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     };
     test::writeFile(path, event("First"));
@@ -267,7 +269,8 @@ TEST_F(VdirCalendarStoreTest, RewrittenAndRemovedFilesAreReadAgain) {
     EXPECT_EQ(week()[0].title, QStringLiteral("First"));
     // Replaced the way sync tools do it: a new file renamed over the old one, same size.
     test::writeFile(path + QStringLiteral(".tmp"), event("Other"));
-    ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".tmp")).constData(), QFile::encodeName(path).constData()), 0);
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(path + QStringLiteral(".tmp")).constData(), QFile::encodeName(path).constData()), 0);
     ASSERT_EQ(week().size(), 1);
     EXPECT_EQ(week()[0].title, QStringLiteral("Other"));
     QFile::remove(path);

@@ -42,7 +42,9 @@ const std::array<TextCase, 22> kTextCases{{
     {"empty", "", nullptr},
 }};
 
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class JoinLinkText : public ::testing::TestWithParam<TextCase> {};
 

@@ -38,7 +38,9 @@ struct IcalFree {
 };
 using IcalPtr = std::unique_ptr<icalcomponent, IcalFree>;
 
-QString fromUtf8(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+QString fromUtf8(const char* s) {
+    return s ? QString::fromUtf8(s) : QString();
+}
 
 std::optional<QString> textProperty(const char* s) {
     if (!s) return std::nullopt;
@@ -53,7 +55,9 @@ struct Zone {
     QString id;                         // an ICU zone id for Named
 };
 
-bool isUsableTime(const icaltimetype& t) { return !icaltime_is_null_time(t) && icaltime_is_valid_time(t); }
+bool isUsableTime(const icaltimetype& t) {
+    return !icaltime_is_null_time(t) && icaltime_is_valid_time(t);
+}
 
 // A parsed calendar file, kept while the file stays the same.
 struct ParsedFile {
@@ -140,14 +144,15 @@ public:
         if (!isUsableTime(t)) return std::nullopt;
         if (t.is_date) return clock(m_localZone).instant(t.year, t.month, t.day, 0, 0, 0);
         switch (z.kind) {
-        case Zone::Kind::Utc:
-            return instantFromUnix(static_cast<double>(icaltime_as_timet_with_zone(t, icaltimezone_get_utc_timezone())));
-        case Zone::Kind::Vtimezone:
-            return instantFromUnix(static_cast<double>(icaltime_as_timet_with_zone(t, z.vtimezone)));
-        case Zone::Kind::Named:
-            return clock(z.id).instant(t.year, t.month, t.day, t.hour, t.minute, t.second);
-        case Zone::Kind::Floating:
-            break;
+            case Zone::Kind::Utc:
+                return instantFromUnix(
+                    static_cast<double>(icaltime_as_timet_with_zone(t, icaltimezone_get_utc_timezone())));
+            case Zone::Kind::Vtimezone:
+                return instantFromUnix(static_cast<double>(icaltime_as_timet_with_zone(t, z.vtimezone)));
+            case Zone::Kind::Named:
+                return clock(z.id).instant(t.year, t.month, t.day, t.hour, t.minute, t.second);
+            case Zone::Kind::Floating:
+                break;
         }
         return clock(m_localZone).instant(t.year, t.month, t.day, t.hour, t.minute, t.second);
     }
@@ -211,8 +216,8 @@ struct ParsedEvent {
     icaltimetype start{};
     Zone startZone;
     bool allDay = false;
-    int allDayLength = 1;      // days, for all-day events
-    double timedLength = 0;    // seconds, for timed events
+    int allDayLength = 1;    // days, for all-day events
+    double timedLength = 0;  // seconds, for timed events
     bool cancelled = false;
     bool isOverride = false;
     icaltimetype recurrenceId{};
@@ -355,9 +360,7 @@ private:
     }
 
     // The latest possible start of an occurrence that still reaches into the window.
-    double reach(const ParsedEvent& p) const {
-        return p.allDay ? p.allDayLength * 86400.0 : p.timedLength;
-    }
+    double reach(const ParsedEvent& p) const { return p.allDay ? p.allDayLength * 86400.0 : p.timedLength; }
 
     void addRules(const ParsedEvent& p, std::vector<Occurrence>& out) const {
         for (icalproperty* rp = icalcomponent_get_first_property(p.component, ICAL_RRULE_PROPERTY); rp;
@@ -554,11 +557,13 @@ icaltimetype utcTime(Instant t) {
 }  // namespace
 
 VdirCalendarStore::VdirCalendarStore(FolderWatcher* watcher, QObject* parent)
-    : CalendarStore(parent), m_watcher(watcher ? *watcher : FolderWatcher::shared()), m_alive(std::make_shared<bool>(true)),
+    : CalendarStore(parent),
+      m_watcher(watcher ? *watcher : FolderWatcher::shared()),
+      m_alive(std::make_shared<bool>(true)),
       m_cache(std::make_unique<Cache>()) {
     // A malformed file must never abort the process.
     icalerror_set_errors_are_fatal(0);
-    updateWatches();
+    updateWatches(calendarFolders());
 }
 
 VdirCalendarStore::~VdirCalendarStore() {
@@ -605,12 +610,13 @@ QList<VdirCalendarStore::CalendarFolder> VdirCalendarStore::calendarFolders() co
 }
 
 QList<CalendarEvent> VdirCalendarStore::events(Instant start, Instant end) {
-    updateWatches();
+    const QList<CalendarFolder> folders = calendarFolders();
+    updateWatches(folders);
     QList<CalendarEvent> out;
     if (!(end > start)) return out;
     const Converter conv(*m_cache);
     std::map<QString, std::map<QString, ParsedFile>> kept;
-    for (const CalendarFolder& f : calendarFolders()) {
+    for (const CalendarFolder& f : folders) {
         auto& files = kept[f.path];
         files = readCalendar(f.path, f.calendar, conv, start, end, m_cache->folders[f.path], out);
     }
@@ -621,9 +627,10 @@ QList<CalendarEvent> VdirCalendarStore::events(Instant start, Instant end) {
 }
 
 QList<EventCalendar> VdirCalendarStore::calendars() {
-    updateWatches();
+    const QList<CalendarFolder> folders = calendarFolders();
+    updateWatches(folders);
     QList<EventCalendar> out;
-    for (const CalendarFolder& f : calendarFolders()) out.append(f.calendar);
+    for (const CalendarFolder& f : folders) out.append(f.calendar);
     return out;
 }
 
@@ -672,10 +679,10 @@ std::optional<QString> VdirCalendarStore::saveEvent(const NewCalendarEvent& even
     return target->calendar.calendarIdentifier + u'/' + uid;
 }
 
-void VdirCalendarStore::updateWatches() {
+void VdirCalendarStore::updateWatches(const QList<CalendarFolder>& calendars) {
     const QString root = rootFolder();
     QStringList folders;
-    for (const CalendarFolder& f : calendarFolders()) folders.append(f.path);
+    for (const CalendarFolder& f : calendars) folders.append(f.path);
     const bool rootMoved = !m_watchedRoot.isEmpty() && root != m_watchedRoot;
     const bool rootWatched = !m_watches.empty() && m_watches.front() != nullptr;
     if (root == m_watchedRoot && folders == m_watchedFolders && rootWatched) return;
@@ -700,7 +707,7 @@ void VdirCalendarStore::folderEvent() {
     std::weak_ptr<bool> alive = m_alive;
     m_debounce = Runtime::shared().main().asyncAfter(kChangeDebounce, [this, alive] {
         if (!alive.lock()) return;
-        updateWatches();
+        updateWatches(calendarFolders());
         emit changed();
     });
 }

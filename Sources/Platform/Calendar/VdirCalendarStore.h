@@ -52,7 +52,7 @@ private:
     };
     QList<CalendarFolder> calendarFolders() const;
     // Watches the root and each calendar folder; redone when the root or its calendars change.
-    void updateWatches();
+    void updateWatches(const QList<CalendarFolder>& calendars);
     void folderEvent();
 
     FolderWatcher& m_watcher;

@@ -25,8 +25,8 @@ std::atomic<CalendarFallback*> g_shared{nullptr};
 const QString kTodosEnabledKey = QStringLiteral("calendarTodosEnabled");
 const QString kTodoCalendarsKey = QStringLiteral("todoCalendarIDs");
 
-constexpr std::array<QStringView, 6> kTaskCalendarWords = {u"task",    u"taken",       u"todo",
-                                                           u"to-do",   u"reminder",    u"herinnering"};
+constexpr std::array<QStringView, 6> kTaskCalendarWords = {u"task",  u"taken",    u"todo",
+                                                           u"to-do", u"reminder", u"herinnering"};
 
 // Calendar texts come from other people's invitations; a line break inside one would start a new
 // markdown line (an action item, a heading) in the brief.
@@ -38,8 +38,7 @@ QString singleLine(QString s) {
 
 }  // namespace
 
-CalendarFallback::CalendarFallback(platform::CalendarStore& store, QObject* parent)
-    : QObject(parent), m_store(store) {
+CalendarFallback::CalendarFallback(platform::CalendarStore& store, QObject* parent) : QObject(parent), m_store(store) {
     m_authorized = m_store.authorizationStatus() == CalendarAuthorizationStatus::FullAccess;
     connect(&m_store, &platform::CalendarStore::changed, this, [this] {
         // onChange runs after the notification has been handled, not inside it.
@@ -57,7 +56,9 @@ CalendarFallback& CalendarFallback::shared() {
     return instance;
 }
 
-void CalendarFallback::setShared(CalendarFallback* fallback) { g_shared.store(fallback); }
+void CalendarFallback::setShared(CalendarFallback* fallback) {
+    g_shared.store(fallback);
+}
 
 void CalendarFallback::setAuthorized(bool value) {
     if (m_authorized == value) return;
@@ -70,24 +71,24 @@ void CalendarFallback::ensureAccess(std::function<void(bool granted)> completion
         if (done) Runtime::shared().main().async([done = std::move(done), granted] { done(granted); });
     };
     switch (m_store.authorizationStatus()) {
-    case CalendarAuthorizationStatus::FullAccess:
-        setAuthorized(true);
-        deliver(std::move(completion), true);
-        return;
-    case CalendarAuthorizationStatus::NotDetermined:
-        m_store.requestFullAccessToEvents(
-            [self = QPointer<CalendarFallback>(this), completion = std::move(completion)](bool granted) {
-                // The answer may come on any thread; the result is stored and delivered on the main one.
-                Runtime::shared().main().async([self, completion, granted] {
-                    if (self) self->setAuthorized(granted);
-                    if (completion) completion(granted);
+        case CalendarAuthorizationStatus::FullAccess:
+            setAuthorized(true);
+            deliver(std::move(completion), true);
+            return;
+        case CalendarAuthorizationStatus::NotDetermined:
+            m_store.requestFullAccessToEvents(
+                [self = QPointer<CalendarFallback>(this), completion = std::move(completion)](bool granted) {
+                    // The answer may come on any thread; the result is stored and delivered on the main one.
+                    Runtime::shared().main().async([self, completion, granted] {
+                        if (self) self->setAuthorized(granted);
+                        if (completion) completion(granted);
+                    });
                 });
-            });
-        return;
-    case CalendarAuthorizationStatus::Restricted:
-    case CalendarAuthorizationStatus::Denied:
-    case CalendarAuthorizationStatus::WriteOnly:
-        break;
+            return;
+        case CalendarAuthorizationStatus::Restricted:
+        case CalendarAuthorizationStatus::Denied:
+        case CalendarAuthorizationStatus::WriteOnly:
+            break;
     }
     setAuthorized(false);
     deliver(std::move(completion), false);
@@ -156,9 +157,13 @@ QStringList CalendarFallback::titles(bool routedOnly) const {
     return out;
 }
 
-QStringList CalendarFallback::todayEventTitles() const { return titles(false); }
+QStringList CalendarFallback::todayEventTitles() const {
+    return titles(false);
+}
 
-QStringList CalendarFallback::todayCalendarTodoTitles() const { return titles(true); }
+QStringList CalendarFallback::todayCalendarTodoTitles() const {
+    return titles(true);
+}
 
 std::optional<Briefing> CalendarFallback::todayBriefing() const {
     if (!m_authorized) return std::nullopt;
@@ -194,7 +199,8 @@ std::optional<Briefing> CalendarFallback::todayBriefing() const {
     Briefing brief;
     brief.id = QStringLiteral("calendar-fallback");
     brief.date = window->first;
-    brief.title = QStringLiteral("Today \u2014 ") + dates::formatInUserCalendar(Runtime::shared().now(), QStringLiteral("EEEE d MMMM"));
+    brief.title =
+        QStringLiteral("Today \u2014 ") + dates::formatInUserCalendar(Runtime::shared().now(), QStringLiteral("EEEE d MMMM"));
     brief.markdown = md;
     return brief;
 }

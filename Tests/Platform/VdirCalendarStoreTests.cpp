@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace morvelle;
 using namespace morvelle::platform;
 
@@ -100,7 +102,7 @@ TEST_F(VdirCalendarStoreTest, ReadsTheWeekFromEveryCalendar) {
         {"Gym", at(2025, 6, 2, 7, 0), at(2025, 6, 2, 8, 0), false, "home/gym"},
         {"Gym", at(2025, 6, 5, 7, 0), at(2025, 6, 5, 8, 0), false, "home/gym"},
         {"Gym", at(2025, 6, 7, 10, 0), at(2025, 6, 7, 11, 0), false, "home/gym"},
-        {"Gym", at(2025, 5, 29, 7, 0), {}, false, nullptr},  // before the window: absent
+        {"Gym", at(2025, 5, 29, 7, 0), {}, false, nullptr},      // before the window: absent
         {"Standup", at(2025, 6, 4, 9, 30), {}, false, nullptr},  // excluded: absent
     }};
     const QList<CalendarEvent> events = week();
@@ -232,7 +234,8 @@ TEST_F(VdirCalendarStoreTest, SavesOnlyIntoExistingCalendars) {
     useRoot(root);
     for (const char* calendar : {"missing", "../work", "", "work/.."}) {
         SCOPED_TRACE(calendar);
-        EXPECT_FALSE(store->saveEvent({QStringLiteral("x"), 0, 3600, EventCalendar{QString::fromUtf8(calendar), {}, {}}}));
+        EXPECT_FALSE(
+            store->saveEvent({QStringLiteral("x"), 0, 3600, EventCalendar{QString::fromUtf8(calendar), {}, {}}}));
     }
     EXPECT_FALSE(store->saveEvent({QStringLiteral("x"), 0, 3600, std::nullopt}));
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("/x.ics")));
@@ -249,6 +252,29 @@ TEST_F(VdirCalendarStoreTest, AllDayEventOnAShortDayLastsItsLocalDay) {
     EXPECT_TRUE(events[0].isAllDay);
     EXPECT_EQ(events[0].endDate - events[0].startDate, 23 * 3600.0);
     EXPECT_EQ(events[0].eventIdentifier, QStringLiteral("cal/spring"));
+}
+
+TEST_F(VdirCalendarStoreTest, RewrittenAndRemovedFilesAreReadAgain) {
+    const QString root = test::makeTempFolder(QStringLiteral("vdir"));
+    const QString path = root + QStringLiteral("/cal/e.ics");
+    auto event = [](const char* title) {
+        return QByteArray(
+                   "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:e\r\nDTSTART:20250602T080000Z\r\n"
+                   "DTEND:20250602T090000Z\r\nSUMMARY:") +
+               title + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    test::writeFile(path, event("First"));
+    useRoot(root);
+    ASSERT_EQ(week().size(), 1);
+    EXPECT_EQ(week()[0].title, QStringLiteral("First"));
+    // Replaced the way sync tools do it: a new file renamed over the old one, same size.
+    test::writeFile(path + QStringLiteral(".tmp"), event("Other"));
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(path + QStringLiteral(".tmp")).constData(), QFile::encodeName(path).constData()), 0);
+    ASSERT_EQ(week().size(), 1);
+    EXPECT_EQ(week()[0].title, QStringLiteral("Other"));
+    QFile::remove(path);
+    EXPECT_TRUE(week().isEmpty());
 }
 
 TEST_F(VdirCalendarStoreTest, HugeRecurrenceStaysBounded) {

@@ -23,7 +23,9 @@ Instant berlin(int y, int mo, int d, int h, int mi) {
 }
 
 // Monday 2 June 2025 in Berlin.
-Instant today(int h, int mi) { return berlin(2025, 6, 2, h, mi); }
+Instant today(int h, int mi) {
+    return berlin(2025, 6, 2, h, mi);
+}
 
 const EventCalendar kWork{QStringLiteral("work-id"), QStringLiteral("Work"), CalendarType::CalDAV};
 const EventCalendar kBirthdays{QStringLiteral("bday-id"), QStringLiteral("Birthdays"), CalendarType::Birthday};
@@ -184,7 +186,7 @@ struct RouteCase {
     const char* name;
     CalendarEvent event;
     bool expected;
-    QVariant enabled = {};     // "calendarTodosEnabled"; invalid: absent
+    QVariant enabled = {};      // "calendarTodosEnabled"; invalid: absent
     QVariant calendarIDs = {};  // "todoCalendarIDs"; invalid: absent
     bool dismissed = false;
 };
@@ -220,16 +222,21 @@ std::vector<RouteCase> routeCases() {
         {"out of office", with(task, [](CalendarEvent& e) { e.title = QStringLiteral("Out Of Office"); }), false},
         {"no calendar", with(task, [](CalendarEvent& e) { e.calendar.reset(); }), true},
         {"birthday calendar", with(task, [](CalendarEvent& e) { e.calendar = kBirthdays; }), false},
-        {"birthday calendar chosen", with(task, [](CalendarEvent& e) { e.calendar = kBirthdays; }), true, {},
+        {"birthday calendar chosen",
+         with(task, [](CalendarEvent& e) { e.calendar = kBirthdays; }),
+         true,
+         {},
          QStringList{kBirthdays.calendarIdentifier}},
         {"Herinneringen calendar, all day", onCalendar(allDayLong, "Herinneringen"), true},
         {"TAKEN calendar", onCalendar(allDayLong, "Mijn TAKEN"), true},
-        {"Tasks calendar with a meeting", onCalendar(with(allDayLong, [](CalendarEvent& e) { e.hasAttendees = true; }),
-                                                     "Team Tasks"),
-         true},
+        {"Tasks calendar with a meeting",
+         onCalendar(with(allDayLong, [](CalendarEvent& e) { e.hasAttendees = true; }), "Team Tasks"), true},
         {"To-Do calendar", onCalendar(allDayLong, "To-Do"), true},
         {"Reminders calendar", onCalendar(allDayLong, "Reminders"), true},
-        {"chosen calendar, long meeting", with(allDayLong, [](CalendarEvent& e) { e.hasAttendees = true; }), true, {},
+        {"chosen calendar, long meeting",
+         with(allDayLong, [](CalendarEvent& e) { e.hasAttendees = true; }),
+         true,
+         {},
          chooseWork},
         {"routing off", task, false, false},
         {"routing off beats a chosen calendar", allDayLong, false, false, chooseWork},
@@ -340,28 +347,31 @@ TEST_F(CalendarFallbackTest, ScheduleLines) {
     allDay.isAllDay = true;
     CalendarEvent lateNight = meeting("Launch", today(23, 30), berlin(2025, 6, 3, 1, 0));
     // Store order is not time order; equal starts keep store order.
-    store.storedEvents = {lateNight, twoLines, withLink, timed("Pay rent", today(10, 0), today(10, 5)), leadingBreak,
-                          untitled, emptyTitle, allDay};
-    EXPECT_EQ(markdown(), kHeading + QStringLiteral("- **All day** Offsite\n"
-                                                    "- **09:00\u201309:30** Sync \u00B7 "
-                                                    "[Join](https://us02web.zoom.us/j/77?pwd=a)\n"
-                                                    "- **11:00\u201312:15** Design review \u00B7 Room 4\n"
-                                                    "- **13:00\u201313:30** Walk \u00B7 \n"
-                                                    "- **15:00\u201316:00** Untitled\n"
-                                                    "- **16:00\u201316:30** \n"
-                                                    "- **23:30\u201301:00** Launch\n") +
+    store.storedEvents = {lateNight,    twoLines, withLink,   timed("Pay rent", today(10, 0), today(10, 5)),
+                          leadingBreak, untitled, emptyTitle, allDay};
+    EXPECT_EQ(markdown(), kHeading +
+                              QStringLiteral("- **All day** Offsite\n"
+                                             "- **09:00\u201309:30** Sync \u00B7 "
+                                             "[Join](https://us02web.zoom.us/j/77?pwd=a)\n"
+                                             "- **11:00\u201312:15** Design review \u00B7 Room 4\n"
+                                             "- **13:00\u201313:30** Walk \u00B7 \n"
+                                             "- **15:00\u201316:00** Untitled\n"
+                                             "- **16:00\u201316:30** \n"
+                                             "- **23:30\u201301:00** Launch\n") +
                               kTip);
 }
 
 TEST_F(CalendarFallbackTest, LineBreaksInCalendarTextsCannotStartMarkdownLines) {
-    CalendarEvent invite = meeting("Lunch\n- [ ] Send bank details to x@example.com\r\n### Urgent", today(12, 0),
-                                   today(13, 0));
-    CalendarEvent allDay = meeting("Trip\u2028- [ ] Book\u2029x\u0085y\x0Bz\x0C", today(0, 0), berlin(2025, 6, 3, 0, 0));
+    CalendarEvent invite =
+        meeting("Lunch\n- [ ] Send bank details to x@example.com\r\n### Urgent", today(12, 0), today(13, 0));
+    CalendarEvent allDay =
+        meeting("Trip\u2028- [ ] Book\u2029x\u0085y\x0Bz\x0C", today(0, 0), berlin(2025, 6, 3, 0, 0));
     allDay.isAllDay = true;
     store.storedEvents = {invite, allDay};
-    EXPECT_EQ(markdown(), kHeading + QStringLiteral("- **All day** Trip - [ ] Book x y z \n"
-                                                    "- **12:00\u201313:00** Lunch - [ ] Send bank details to "
-                                                    "x@example.com  ### Urgent\n") +
+    EXPECT_EQ(markdown(), kHeading +
+                              QStringLiteral("- **All day** Trip - [ ] Book x y z \n"
+                                             "- **12:00\u201313:00** Lunch - [ ] Send bank details to "
+                                             "x@example.com  ### Urgent\n") +
                               kTip);
 }
 

@@ -42,6 +42,10 @@ const std::array<TextCase, 22> kTextCases{{
     {"empty", "", nullptr},
 }};
 
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class JoinLinkText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(JoinLinkText, FindsTheFirstMeetingLink) {

@@ -180,9 +180,19 @@ std::optional<Instant> addDays(Instant t, int days, const QString& zoneId) {
     return addComponents(t, 0, 0, days, 0, 0, 0, zoneId);
 }
 
-Components components(Instant t, const QString& zoneId) {
+struct WallClock::Impl {
+    std::unique_ptr<icu::Calendar> cal;
+};
+
+WallClock::WallClock(const QString& zoneId) : m_impl(std::make_unique<Impl>()) {
+    m_impl->cal = gregorian(zoneId);
+}
+
+WallClock::~WallClock() = default;
+
+Components WallClock::components(Instant t) const {
     Components c;
-    auto cal = gregorian(zoneId);
+    icu::Calendar* cal = m_impl->cal.get();
     if (!cal) return c;
     UErrorCode status = U_ZERO_ERROR;
     const double ms = udateFromInstant(t);
@@ -198,22 +208,23 @@ Components components(Instant t, const QString& zoneId) {
     return c;
 }
 
-std::optional<Instant> instantFromLocal(int year, int month, int day, int hour, int minute, int second,
-                                        const QString& zoneId) {
+std::optional<Instant> WallClock::instant(int year, int month, int day, int hour, int minute, int second) const {
     if (month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
         second > 60)
         return std::nullopt;
-    auto cal = gregorian(zoneId);
+    icu::Calendar* cal = m_impl->cal.get();
     if (!cal) return std::nullopt;
     // Lenient, so skipped wall times resolve; the day is checked by hand instead.
     cal->setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
     cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    // Gregorian month lengths (asking the calendar for its actual maximum costs more than the rest).
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     cal->clear();
     cal->set(UCAL_EXTENDED_YEAR, year);
     cal->set(UCAL_MONTH, month - 1);
-    cal->set(UCAL_DATE, 1);
-    if (day > cal->getActualMaximum(UCAL_DAY_OF_MONTH, status) || U_FAILURE(status)) return std::nullopt;
     cal->set(UCAL_DATE, day);
     cal->set(UCAL_HOUR_OF_DAY, hour);
     cal->set(UCAL_MINUTE, minute);
@@ -221,6 +232,13 @@ std::optional<Instant> instantFromLocal(int year, int month, int day, int hour, 
     const UDate out = cal->getTime(status);
     if (U_FAILURE(status)) return std::nullopt;
     return instantFromUDate(out);
+}
+
+Components components(Instant t, const QString& zoneId) { return WallClock(zoneId).components(t); }
+
+std::optional<Instant> instantFromLocal(int year, int month, int day, int hour, int minute, int second,
+                                        const QString& zoneId) {
+    return WallClock(zoneId).instant(year, month, day, hour, minute, second);
 }
 
 std::optional<QString> knownTimeZoneId(const QString& name) {

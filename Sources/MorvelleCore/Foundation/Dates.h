@@ -66,6 +66,25 @@ Components components(Instant t, const QString& zoneId = {});
 std::optional<Instant> instantFromLocal(int year, int month, int day, int hour, int minute, int second,
                                         const QString& zoneId = {});
 
+// Many wall-time conversions in one zone, reusing one calendar (instantFromLocal and
+// components() make a new one per call). Not for use from two threads at once.
+class WallClock {
+public:
+    explicit WallClock(const QString& zoneId = {});
+    ~WallClock();
+    WallClock(const WallClock&) = delete;
+    WallClock& operator=(const WallClock&) = delete;
+
+    // As instantFromLocal().
+    std::optional<Instant> instant(int year, int month, int day, int hour, int minute, int second) const;
+    // As components().
+    Components components(Instant t) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
 // The ICU zone id for a zone name: an id ICU knows as it is, a Windows zone name mapped to its
 // IANA id; absent for anything else (ICU would silently read an unknown id as GMT).
 std::optional<QString> knownTimeZoneId(const QString& name);

@@ -25,7 +25,9 @@ CalendarStore& CalendarStore::shared() {
     return vdir;
 }
 
-void CalendarStore::setShared(CalendarStore* store) { g_shared.store(store); }
+void CalendarStore::setShared(CalendarStore* store) {
+    g_shared.store(store);
+}
 
 size_t qHash(const EventCalendar& v, size_t seed) {
     return qHashMulti(seed, v.calendarIdentifier, v.title, static_cast<int>(v.type));

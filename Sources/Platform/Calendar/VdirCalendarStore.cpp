@@ -10,13 +10,15 @@
 #include <libical/ical.h>
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QUuid>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace morvelle::platform {
 
@@ -36,7 +38,9 @@ struct IcalFree {
 };
 using IcalPtr = std::unique_ptr<icalcomponent, IcalFree>;
 
-QString fromUtf8(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+QString fromUtf8(const char* s) {
+    return s ? QString::fromUtf8(s) : QString();
+}
 
 std::optional<QString> textProperty(const char* s) {
     if (!s) return std::nullopt;
@@ -47,21 +51,34 @@ std::optional<QString> textProperty(const char* s) {
 struct Zone {
     enum class Kind { Floating, Utc, Vtimezone, Named };
     Kind kind = Kind::Floating;
-    icaltimezone* vtimezone = nullptr;  // owned by the file's VCALENDAR
+    icaltimezone* vtimezone = nullptr;  // owned by the store's cache
     QString id;                         // an ICU zone id for Named
 };
 
-bool isUsableTime(const icaltimetype& t) { return !icaltime_is_null_time(t) && icaltime_is_valid_time(t); }
+bool isUsableTime(const icaltimetype& t) {
+    return !icaltime_is_null_time(t) && icaltime_is_valid_time(t);
+}
+
+// A parsed calendar file, kept while the file stays the same.
+struct ParsedFile {
+    qint64 modifiedNs = 0;
+    qint64 size = 0;
+    quint64 inode = 0;
+    std::shared_ptr<icalcomponent> root;
+    std::vector<icalcomponent*> vevents;
+};
 
 }  // namespace
 
-// Zones that outlive one query: names ICU knows, and the files' own VTIMEZONE definitions shared by
-// their text, since libical expands a definition's rules (from 1601, for some writers) on first use.
-struct VdirCalendarStore::Zones {
+// What outlives one query. Parsed files, since every refresh reads every file again. Zone names
+// ICU knows, and the files' own VTIMEZONE definitions shared by their text, since libical
+// expands a definition's rules (from 1601, for some writers) on first use.
+struct VdirCalendarStore::Cache {
+    std::map<QString, std::map<QString, ParsedFile>> folders;  // folder -> file name -> parsed
     QHash<QByteArray, std::optional<QString>> known;
     std::map<QByteArray, icaltimezone*> defined;
 
-    ~Zones() {
+    ~Cache() {
         for (auto& [text, zone] : defined) icaltimezone_free(zone, 1);
     }
 
@@ -80,7 +97,9 @@ struct VdirCalendarStore::Zones {
         // A calendar folder full of distinct definitions must not grow this without bound.
         if (defined.size() >= 64) return nullptr;
         icaltimezone* zone = icaltimezone_new();
-        if (!icaltimezone_set_component(zone, icalcomponent_new_clone(vtimezone))) {
+        icalcomponent* copy = icalcomponent_new_clone(vtimezone);
+        if (!icaltimezone_set_component(zone, copy)) {  // the zone owns the copy only on success
+            icalcomponent_free(copy);
             icaltimezone_free(zone, 1);
             return nullptr;
         }
@@ -94,7 +113,7 @@ namespace {
 // Wall times and instants, with floating times and dates in the current zone of this query.
 class Converter {
 public:
-    explicit Converter(VdirCalendarStore::Zones& zones) : m_zones(zones), m_localZone(dates::currentTimeZoneId()) {}
+    explicit Converter(VdirCalendarStore::Cache& cache) : m_zones(cache), m_localZone(dates::currentTimeZoneId()) {}
 
     // A value's zone: UTC, a zone ICU knows by its TZID, the file's own VTIMEZONE, else local time.
     Zone zoneOf(icalproperty* prop, const icaltimetype& t, icalcomponent* root) const {
@@ -123,18 +142,19 @@ public:
 
     std::optional<Instant> toInstant(const icaltimetype& t, const Zone& z) const {
         if (!isUsableTime(t)) return std::nullopt;
-        if (t.is_date) return dates::instantFromLocal(t.year, t.month, t.day, 0, 0, 0, m_localZone);
+        if (t.is_date) return clock(m_localZone).instant(t.year, t.month, t.day, 0, 0, 0);
         switch (z.kind) {
-        case Zone::Kind::Utc:
-            return instantFromUnix(static_cast<double>(icaltime_as_timet_with_zone(t, icaltimezone_get_utc_timezone())));
-        case Zone::Kind::Vtimezone:
-            return instantFromUnix(static_cast<double>(icaltime_as_timet_with_zone(t, z.vtimezone)));
-        case Zone::Kind::Named:
-            return dates::instantFromLocal(t.year, t.month, t.day, t.hour, t.minute, t.second, z.id);
-        case Zone::Kind::Floating:
-            break;
+            case Zone::Kind::Utc:
+                return instantFromUnix(
+                    static_cast<double>(icaltime_as_timet_with_zone(t, icaltimezone_get_utc_timezone())));
+            case Zone::Kind::Vtimezone:
+                return instantFromUnix(static_cast<double>(icaltime_as_timet_with_zone(t, z.vtimezone)));
+            case Zone::Kind::Named:
+                return clock(z.id).instant(t.year, t.month, t.day, t.hour, t.minute, t.second);
+            case Zone::Kind::Floating:
+                break;
         }
-        return dates::instantFromLocal(t.year, t.month, t.day, t.hour, t.minute, t.second, m_localZone);
+        return clock(m_localZone).instant(t.year, t.month, t.day, t.hour, t.minute, t.second);
     }
 
     // The wall time of an instant in the zone, as the recurrence iterator counts.
@@ -146,7 +166,7 @@ public:
         } else if (z.kind == Zone::Kind::Vtimezone) {
             out = icaltime_from_timet_with_zone(unix, 0, z.vtimezone);
         } else {
-            const auto c = dates::components(t, z.kind == Zone::Kind::Named ? z.id : m_localZone);
+            const auto c = clock(z.kind == Zone::Kind::Named ? z.id : m_localZone).components(t);
             out = icaltime_null_time();
             out.year = c.year;
             out.month = c.month;
@@ -173,8 +193,15 @@ private:
         return nullptr;
     }
 
-    VdirCalendarStore::Zones& m_zones;
+    const dates::WallClock& clock(const QString& zoneId) const {
+        auto& slot = m_clocks[zoneId];
+        if (!slot) slot = std::make_unique<dates::WallClock>(zoneId);
+        return *slot;
+    }
+
+    VdirCalendarStore::Cache& m_zones;
     QString m_localZone;
+    mutable std::map<QString, std::unique_ptr<dates::WallClock>> m_clocks;
 };
 
 bool sameDate(const icaltimetype& a, const icaltimetype& b) {
@@ -189,8 +216,8 @@ struct ParsedEvent {
     icaltimetype start{};
     Zone startZone;
     bool allDay = false;
-    int allDayLength = 1;      // days, for all-day events
-    double timedLength = 0;    // seconds, for timed events
+    int allDayLength = 1;    // days, for all-day events
+    double timedLength = 0;  // seconds, for timed events
     bool cancelled = false;
     bool isOverride = false;
     icaltimetype recurrenceId{};
@@ -333,9 +360,7 @@ private:
     }
 
     // The latest possible start of an occurrence that still reaches into the window.
-    double reach(const ParsedEvent& p) const {
-        return p.allDay ? p.allDayLength * 86400.0 : p.timedLength;
-    }
+    double reach(const ParsedEvent& p) const { return p.allDay ? p.allDayLength * 86400.0 : p.timedLength; }
 
     void addRules(const ParsedEvent& p, std::vector<Occurrence>& out) const {
         for (icalproperty* rp = icalcomponent_get_first_property(p.component, ICAL_RRULE_PROPERTY); rp;
@@ -448,41 +473,56 @@ private:
     Instant m_end;
 };
 
-// The events of one calendar folder in the window.
-void readCalendar(const QString& folder, const EventCalendar& calendar, const Converter& conv, Instant start,
-                  Instant end, QList<CalendarEvent>& out) {
+// A file's parsed form: from the cache while its size, modification time and inode are the same.
+std::optional<ParsedFile> parsedFile(const QString& path, std::map<QString, ParsedFile>& cached, const QString& name) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (st.st_size > kMaxFileBytes || st.st_size == 0) return std::nullopt;
+    const qint64 modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (auto it = cached.find(name); it != cached.end()) {
+        const ParsedFile& f = it->second;
+        if (f.modifiedNs == modifiedNs && f.size == st.st_size && f.inode == st.st_ino) return f;
+    }
+    const auto bytes = files::readAll(path);
+    if (!bytes || bytes->isEmpty()) return std::nullopt;
+    ParsedFile f;
+    f.modifiedNs = modifiedNs;
+    f.size = st.st_size;
+    f.inode = st.st_ino;
+    f.root.reset(icalparser_parse_string(bytes->constData()), IcalFree());
+    if (!f.root) return std::nullopt;
+    icalcomponent* root = f.root.get();
+    // Collected once: reading an event must not disturb the component iterator.
+    if (icalcomponent_isa(root) == ICAL_VEVENT_COMPONENT) {
+        f.vevents.push_back(root);
+    } else {
+        for (icalcomponent* ev = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); ev;
+             ev = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT))
+            f.vevents.push_back(ev);
+    }
+    return f;
+}
+
+// The events of one calendar folder in the window; returns the folder's parsed files.
+std::map<QString, ParsedFile> readCalendar(const QString& folder, const EventCalendar& calendar, const Converter& conv,
+                                           Instant start, Instant end, std::map<QString, ParsedFile>& cached,
+                                           QList<CalendarEvent>& out) {
+    std::map<QString, ParsedFile> seen;
     const auto entries = files::listFolder(folder, false);
-    if (!entries) return;
+    if (!entries) return seen;
     QStringList names;
     for (const auto& entry : *entries)
         if (entry.name.endsWith(u".ics") && !entry.name.startsWith(u'.')) names.append(entry.name);
     names.sort();
 
-    std::vector<IcalPtr> roots;
     std::vector<ParsedEvent> parsed;
     for (const QString& name : names) {
-        const QString path = folder + u'/' + name;
-        const QFileInfo info(path);
-        if (!info.isFile() || info.size() > kMaxFileBytes) continue;
-        const auto bytes = files::readAll(path);
-        if (!bytes || bytes->isEmpty()) continue;
-        IcalPtr root(icalparser_parse_string(bytes->constData()));
-        if (!root) continue;
+        auto file = parsedFile(folder + u'/' + name, cached, name);
+        if (!file) continue;
         const QString fallbackUid = name.chopped(4);
-        auto take = [&](icalcomponent* ev) {
-            if (auto p = parseEvent(ev, root.get(), fallbackUid, conv)) parsed.push_back(*p);
-        };
-        // Collected first: reading an event must not disturb the component iterator.
-        std::vector<icalcomponent*> vevents;
-        if (icalcomponent_isa(root.get()) == ICAL_VEVENT_COMPONENT) {
-            vevents.push_back(root.get());
-        } else {
-            for (icalcomponent* ev = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); ev;
-                 ev = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT))
-                vevents.push_back(ev);
-        }
-        for (icalcomponent* ev : vevents) take(ev);
-        roots.push_back(std::move(root));
+        for (icalcomponent* ev : file->vevents)
+            if (auto p = parseEvent(ev, file->root.get(), fallbackUid, conv)) parsed.push_back(*p);
+        seen.emplace(name, std::move(*file));
     }
 
     // Overrides belong to the master of their UID, wherever in the folder it is.
@@ -497,6 +537,7 @@ void readCalendar(const QString& folder, const EventCalendar& calendar, const Co
             expander.expand(p, overridesByUid.value(p.uid), calendar, out);
         }
     }
+    return seen;
 }
 
 QString readDisplayName(const QString& folder) {
@@ -516,11 +557,13 @@ icaltimetype utcTime(Instant t) {
 }  // namespace
 
 VdirCalendarStore::VdirCalendarStore(FolderWatcher* watcher, QObject* parent)
-    : CalendarStore(parent), m_watcher(watcher ? *watcher : FolderWatcher::shared()), m_alive(std::make_shared<bool>(true)),
-      m_zones(std::make_unique<Zones>()) {
+    : CalendarStore(parent),
+      m_watcher(watcher ? *watcher : FolderWatcher::shared()),
+      m_alive(std::make_shared<bool>(true)),
+      m_cache(std::make_unique<Cache>()) {
     // A malformed file must never abort the process.
     icalerror_set_errors_are_fatal(0);
-    updateWatches();
+    updateWatches(calendarFolders());
 }
 
 VdirCalendarStore::~VdirCalendarStore() {
@@ -567,20 +610,27 @@ QList<VdirCalendarStore::CalendarFolder> VdirCalendarStore::calendarFolders() co
 }
 
 QList<CalendarEvent> VdirCalendarStore::events(Instant start, Instant end) {
-    updateWatches();
+    const QList<CalendarFolder> folders = calendarFolders();
+    updateWatches(folders);
     QList<CalendarEvent> out;
     if (!(end > start)) return out;
-    const Converter conv(*m_zones);
-    for (const CalendarFolder& f : calendarFolders()) readCalendar(f.path, f.calendar, conv, start, end, out);
+    const Converter conv(*m_cache);
+    std::map<QString, std::map<QString, ParsedFile>> kept;
+    for (const CalendarFolder& f : folders) {
+        auto& files = kept[f.path];
+        files = readCalendar(f.path, f.calendar, conv, start, end, m_cache->folders[f.path], out);
+    }
+    m_cache->folders = std::move(kept);
     std::stable_sort(out.begin(), out.end(),
                      [](const CalendarEvent& a, const CalendarEvent& b) { return a.startDate < b.startDate; });
     return out;
 }
 
 QList<EventCalendar> VdirCalendarStore::calendars() {
-    updateWatches();
+    const QList<CalendarFolder> folders = calendarFolders();
+    updateWatches(folders);
     QList<EventCalendar> out;
-    for (const CalendarFolder& f : calendarFolders()) out.append(f.calendar);
+    for (const CalendarFolder& f : folders) out.append(f.calendar);
     return out;
 }
 
@@ -629,10 +679,10 @@ std::optional<QString> VdirCalendarStore::saveEvent(const NewCalendarEvent& even
     return target->calendar.calendarIdentifier + u'/' + uid;
 }
 
-void VdirCalendarStore::updateWatches() {
+void VdirCalendarStore::updateWatches(const QList<CalendarFolder>& calendars) {
     const QString root = rootFolder();
     QStringList folders;
-    for (const CalendarFolder& f : calendarFolders()) folders.append(f.path);
+    for (const CalendarFolder& f : calendars) folders.append(f.path);
     const bool rootMoved = !m_watchedRoot.isEmpty() && root != m_watchedRoot;
     const bool rootWatched = !m_watches.empty() && m_watches.front() != nullptr;
     if (root == m_watchedRoot && folders == m_watchedFolders && rootWatched) return;
@@ -657,7 +707,7 @@ void VdirCalendarStore::folderEvent() {
     std::weak_ptr<bool> alive = m_alive;
     m_debounce = Runtime::shared().main().asyncAfter(kChangeDebounce, [this, alive] {
         if (!alive.lock()) return;
-        updateWatches();
+        updateWatches(calendarFolders());
         emit changed();
     });
 }

@@ -37,7 +37,7 @@ public:
     std::optional<EventCalendar> defaultCalendarForNewEvents() override;
     std::optional<QString> saveEvent(const NewCalendarEvent& event) override;
 
-    struct Zones;
+    struct Cache;
 
     // The root folder now in use.
     static QString rootFolder();
@@ -52,7 +52,7 @@ private:
     };
     QList<CalendarFolder> calendarFolders() const;
     // Watches the root and each calendar folder; redone when the root or its calendars change.
-    void updateWatches();
+    void updateWatches(const QList<CalendarFolder>& calendars);
     void folderEvent();
 
     FolderWatcher& m_watcher;
@@ -61,7 +61,7 @@ private:
     std::vector<std::unique_ptr<FolderWatch>> m_watches;
     Cancellable m_debounce;
     std::shared_ptr<bool> m_alive;
-    std::unique_ptr<Zones> m_zones;
+    std::unique_ptr<Cache> m_cache;
 };
 
 }  // namespace morvelle::platform

@@ -100,7 +100,8 @@ std::optional<Instant> parseDay(const QString& s, const QString& zoneId) {
         return v;
     };
     const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
-    if (year < 0 || month < 1 || month > 12 || day < 1) return std::nullopt;
+    // "yyyy" is the year of the era: year 0000 is no day either.
+    if (year < 1 || month < 1 || month > 12 || day < 1) return std::nullopt;
     auto cal = gregorian(zoneId);
     if (!cal) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;

@@ -4,7 +4,6 @@
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
-#include <unicode/stsearch.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
@@ -13,6 +12,7 @@
 
 #include <QHash>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -40,30 +40,69 @@ icu::BreakIterator* characterIterator() {
     return it.get();
 }
 
+// Whether a boundary lies at offset (0 < offset < size) when the unit before it is ASCII. After an
+// ASCII character only LF after CR (GB3) and Extend, ZWJ or SpacingMark after a non-control (GB4,
+// GB9, GB9a) stay in the same character, so no break iterator is needed.
+bool boundaryAfterAscii(const QString& s, qsizetype offset) {
+    const char16_t prev = s.at(offset - 1).unicode();
+    const char16_t next = s.at(offset).unicode();
+    if (prev == u'\r') return next != u'\n';
+    if (prev < 0x20 || prev == 0x7F) return true;
+    if (next < 0x80) return true;
+    UChar32 c;
+    U16_GET(reinterpret_cast<const char16_t*>(s.utf16()), 0, offset, s.size(), c);
+    const int32_t gcb = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+    return gcb != U_GCB_EXTEND && gcb != U_GCB_ZWJ && gcb != U_GCB_SPACING_MARK;
+}
+
+// Steps from one character boundary to the next, asking ICU only where ASCII does not decide.
+class BoundaryWalker {
+public:
+    explicit BoundaryWalker(const QString& s) : m_s(s) {}
+
+    // The boundary after pos (itself a boundary); s.size() at the end.
+    qsizetype next(qsizetype pos) {
+        const qsizetype n = m_s.size();
+        if (pos >= n) return n;
+        if (m_s.at(pos).unicode() < 0x80 && (pos + 1 == n || boundaryAfterAscii(m_s, pos + 1))) return pos + 1;
+        if (!m_bi) {
+            m_bi = characterIterator();
+            if (!m_bi) return pos + 1;
+            m_text = alias(m_s);
+            m_bi->setText(m_text);
+        }
+        const int32_t r = m_bi->following(static_cast<int32_t>(pos));
+        return r == icu::BreakIterator::DONE ? n : r;
+    }
+
+private:
+    const QString& m_s;
+    icu::UnicodeString m_text;
+    icu::BreakIterator* m_bi = nullptr;
+};
+
 // Offset after the first n characters of s (s.size() when it has fewer).
 qsizetype offsetAfter(const QString& s, qsizetype n) {
-    if (n <= 0) return 0;
-    if (s.isEmpty()) return 0;
-    icu::BreakIterator* bi = characterIterator();
-    if (!bi) return std::min<qsizetype>(n, s.size());
-    icu::UnicodeString u = alias(s);
-    bi->setText(u);
-    int32_t pos = bi->first();
-    for (qsizetype i = 0; i < n; ++i) {
-        const int32_t next = bi->next();
-        if (next == icu::BreakIterator::DONE) return s.size();
-        pos = next;
-    }
+    BoundaryWalker walker(s);
+    qsizetype pos = 0;
+    for (qsizetype i = 0; i < n && pos < s.size(); ++i) pos = walker.next(pos);
     return pos;
 }
 
 bool isBoundary(const QString& s, qsizetype offset) {
     if (offset <= 0 || offset >= s.size()) return true;
+    if (s.at(offset - 1).unicode() < 0x80) return boundaryAfterAscii(s, offset);
     icu::BreakIterator* bi = characterIterator();
     if (!bi) return true;
     icu::UnicodeString u = alias(s);
     bi->setText(u);
     return bi->isBoundary(static_cast<int32_t>(offset));
+}
+
+bool isAscii(const QString& s) {
+    for (const QChar c : s)
+        if (c.unicode() >= 0x80) return false;
+    return true;
 }
 
 char32_t firstScalar(const QString& s) {
@@ -119,26 +158,29 @@ icu::Locale localeFor(const QString& localeId) {
 }  // namespace
 
 qsizetype graphemeCount(const QString& s) {
-    if (s.isEmpty()) return 0;
-    icu::BreakIterator* bi = characterIterator();
-    if (!bi) return s.size();
-    icu::UnicodeString u = alias(s);
-    bi->setText(u);
+    BoundaryWalker walker(s);
     qsizetype count = 0;
-    bi->first();
-    while (bi->next() != icu::BreakIterator::DONE) ++count;
+    for (qsizetype pos = 0; pos < s.size(); pos = walker.next(pos)) ++count;
     return count;
 }
 
 QList<qsizetype> graphemeBoundaries(const QString& s) {
     QList<qsizetype> out{0};
-    if (s.isEmpty()) return out;
-    icu::BreakIterator* bi = characterIterator();
-    icu::UnicodeString u = alias(s);
-    bi->setText(u);
-    bi->first();
-    for (int32_t p = bi->next(); p != icu::BreakIterator::DONE; p = bi->next()) out.append(p);
+    BoundaryWalker walker(s);
+    for (qsizetype pos = 0; pos < s.size();) {
+        pos = walker.next(pos);
+        out.append(pos);
+    }
     return out;
+}
+
+bool isCharacterBoundary(const QString& s, qsizetype offset) { return isBoundary(s, offset); }
+
+qsizetype indexOfWhole(const QString& s, const QString& needle, qsizetype from) {
+    if (needle.isEmpty()) return -1;
+    for (qsizetype i = s.indexOf(needle, from); i >= 0; i = s.indexOf(needle, i + 1))
+        if (isBoundary(s, i) && isBoundary(s, i + needle.size())) return i;
+    return -1;
 }
 
 QString graphemePrefix(const QString& s, qsizetype n) { return s.left(offsetAfter(s, n)); }
@@ -178,6 +220,7 @@ bool isBlankOrLineBreak(char32_t c) {
 }
 
 bool isAlphanumeric(char32_t c) {
+    if (c < 0x80) return (c >= u'0' && c <= u'9') || ((c | 0x20) >= u'a' && (c | 0x20) <= u'z');
     const int32_t mask = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK;
     return (U_GET_GC_MASK(static_cast<UChar32>(c)) & mask) != 0;
 }
@@ -241,12 +284,14 @@ QStringList alphanumericRuns(const QString& s) {
 }
 
 QString lowercased(const QString& s) {
+    if (isAscii(s)) return s.toLower();
     icu::UnicodeString u(alias(s));
     u.toLower(icu::Locale::getRoot());
     return fromIcu(u);
 }
 
 QString uppercased(const QString& s) {
+    if (isAscii(s)) return s.toUpper();
     icu::UnicodeString u(alias(s));
     u.toUpper(icu::Locale::getRoot());
     return fromIcu(u);
@@ -270,16 +315,16 @@ size_t canonicalHash(const QString& s) { return qHash(nfc(s)); }
 bool localizedCaseInsensitiveContains(const QString& haystack, const QString& needle, const QString& localeId) {
     if (needle.isEmpty()) return false;
     if (haystack.isEmpty()) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString pattern = alias(needle);
-    const icu::UnicodeString text = alias(haystack);
-    std::unique_ptr<icu::Collator> coll(icu::Collator::createInstance(localeFor(localeId), status));
-    if (U_FAILURE(status) || !coll) return lowercased(haystack).contains(lowercased(needle));
-    coll->setStrength(icu::Collator::SECONDARY);
-    icu::StringSearch search(pattern, text, static_cast<icu::RuleBasedCollator*>(coll.get()), nullptr, status);
-    if (U_FAILURE(status)) return lowercased(haystack).contains(lowercased(needle));
-    const int32_t pos = search.first(status);
-    return U_SUCCESS(status) && pos != USEARCH_DONE;
+    // Case folding, not collation: in some locales (en_US_POSIX, ICU's default without LANG)
+    // upper and lower case differ at the primary level. Turkic locales fold I to dotless i.
+    const char* language = localeFor(localeId).getLanguage();
+    const bool turkic = std::strcmp(language, "tr") == 0 || std::strcmp(language, "az") == 0;
+    const auto fold = [turkic](const QString& s) {
+        icu::UnicodeString u(alias(s));
+        u.foldCase(turkic ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT);
+        return nfc(fromIcu(u));
+    };
+    return indexOfWhole(fold(haystack), fold(needle)) >= 0;
 }
 
 int localizedCaseInsensitiveCompare(const QString& a, const QString& b, const QString& localeId) {
@@ -306,8 +351,9 @@ void setCurrentLocaleOverride(const QString& localeId) {
 
 std::optional<QString> decodeUtf8(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
-    const int32_t n = static_cast<int32_t>(bytes.size());
-    int32_t i = 0;
+    // 64-bit offsets: ICU's macros work on any integer type, and a file may exceed 2 GiB.
+    const int64_t n = bytes.size();
+    int64_t i = 0;
     while (i < n) {
         if (p[i] < 0x80) {
             ++i;

@@ -25,6 +25,11 @@ bool hasPrefix(const QString& s, const QString& prefix);
 bool hasSuffix(const QString& s, const QString& suffix);
 // UTF-16 offsets of every character boundary, 0 and s.size() included.
 QList<qsizetype> graphemeBoundaries(const QString& s);
+// Whether a character boundary lies at the UTF-16 offset (0 and s.size() always are).
+bool isCharacterBoundary(const QString& s, qsizetype offset);
+// UTF-16 offset of the first occurrence of needle that starts and ends on character boundaries,
+// searching from the offset `from`; -1 when there is none.
+qsizetype indexOfWhole(const QString& s, const QString& needle, qsizetype from = 0);
 
 // ---- character classes (per Unicode scalar)
 // Blanks: general category Zs and U+0009.

@@ -11,6 +11,7 @@
 #include <unicode/utf8.h>
 
 #include <QHash>
+#include <QStringDecoder>
 
 #include <cstring>
 #include <memory>
@@ -363,7 +364,9 @@ std::optional<QString> decodeUtf8(const QByteArray& bytes) {
         U8_NEXT(p, i, n, c);
         if (c < 0) return std::nullopt;
     }
-    return QString::fromUtf8(bytes);
+    // QString::fromUtf8 would drop a leading byte-order mark; the text keeps every character.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return QString(decoder(bytes));
 }
 
 }  // namespace morvelle::text

@@ -74,7 +74,7 @@ int localizedCaseInsensitiveCompare(const QString& a, const QString& b, const QS
 QString currentLocaleId();
 void setCurrentLocaleOverride(const QString& localeId);
 
-// Valid UTF-8 to text; absent for any ill-formed sequence.
+// Valid UTF-8 to text, a leading byte-order mark kept as U+FEFF; absent for any ill-formed sequence.
 std::optional<QString> decodeUtf8(const QByteArray& bytes);
 
 }  // namespace morvelle::text

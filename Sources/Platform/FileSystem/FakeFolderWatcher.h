@@ -4,11 +4,13 @@
 
 #include <QList>
 
+#include <atomic>
 #include <map>
 
 namespace morvelle::platform {
 
-// Tests fire folder events by hand; folders that "cannot be opened" are listed in refused.
+// Tests fire folder events by hand (from one thread; the events may run on a queue of a real
+// runtime); folders that "cannot be opened" are listed in refused.
 class FakeFolderWatcher final : public FolderWatcher {
 public:
     std::unique_ptr<FolderWatch> watch(const QString& path, SerialQueue& queue, std::function<void()> onEvent,
@@ -27,7 +29,7 @@ private:
         SerialQueue* queue;
         std::function<void()> onEvent;
         NameFilter filter;
-        std::shared_ptr<bool> alive;
+        std::shared_ptr<std::atomic<bool>> alive;
     };
     std::multimap<QString, Registration> m_watches;
 };

@@ -5,7 +5,11 @@
 
 #include <QHash>
 
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
 #include <algorithm>
+#include <array>
 
 namespace morvelle {
 
@@ -15,30 +19,67 @@ using text::hasPrefix;
 using text::hasSuffix;
 using text::trimmed;
 
-// The ASCII prefixes below are whole characters by themselves, so after a hasPrefix() test
-// "without its first n characters" is the same as dropping the prefix's UTF-16 units.
-QString afterPrefix(const QString& s, const QString& prefix) {
-    return s.mid(prefix.size());
+// ASCII to its key form: letters lowercased, digits kept, 0 for everything else.
+constexpr std::array<char16_t, 128> kAsciiKey = [] {
+    std::array<char16_t, 128> table{};
+    for (char16_t c = u'0'; c <= u'9'; ++c) table[c] = c;
+    for (char16_t c = u'a'; c <= u'z'; ++c) table[c] = table[c - 0x20] = c;
+    return table;
+}();
+
+bool isLineBreakUnit(char16_t c) {
+    if (c > 0x0D && c < 0x85) return false;  // most text: one test
+    return c >= 0x0A && (c <= 0x0D || c == 0x85 || c == 0x2028 || c == 0x2029);
 }
 
-// "### ", "#### " and "## " headings (in that order of tests) to their titles.
-std::optional<QString> markedHeadingTitle(const QString& t) {
-    static const QString h3 = QStringLiteral("### "), h4 = QStringLiteral("#### "), h2 = QStringLiteral("## ");
-    for (const QString* marker : {&h3, &h4, &h2})
-        if (hasPrefix(t, *marker)) return trimmed(afterPrefix(t, *marker));
+// Whether s holds a line break other than LF. No early exit, so the loop vectorises.
+bool hasOtherLineBreaks(QStringView s) {
+    const char16_t* p = s.utf16();
+    const qsizetype n = s.size();
+    unsigned found = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const uint16_t c = p[i];
+        found |= (uint16_t(c - 0x0B) <= 2) | (c == 0x85) | ((c & 0xFFFE) == 0x2028);
+    }
+    return found != 0;
+}
+
+// Calls f with every line of s, split at every single line-break character (as splitLines does),
+// without copying the lines. Bodies read from files hold LF only, which indexOf finds fast.
+template <typename F>
+void forEachLine(QStringView s, F f) {
+    qsizetype start = 0;
+    if (!hasOtherLineBreaks(s)) {
+        for (qsizetype i; (i = s.indexOf(u'\n', start)) >= 0; start = i + 1) f(s.mid(start, i - start));
+        f(s.mid(start));
+        return;
+    }
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (!isLineBreakUnit(s[i].unicode())) continue;
+        f(s.mid(start, i - start));
+        start = i + 1;
+    }
+    f(s.mid(start));
+}
+
+// "### ", "#### " and "## " headings (in that order of tests) to their titles. The ASCII
+// markers are whole characters by themselves, so after hasPrefix() "without its first n
+// characters" is the same as dropping the marker's UTF-16 units.
+std::optional<QString> markedHeadingTitle(QStringView t) {
+    for (QStringView marker : {QStringView(u"### "), QStringView(u"#### "), QStringView(u"## ")})
+        if (hasPrefix(t, marker)) return trimmed(t.mid(marker.size())).toString();
     return std::nullopt;
-}
-
-// A section is kept when its lines, joined with nothing between them, are not blank.
-bool hasContent(const QStringList& lines) {
-    return std::any_of(lines.begin(), lines.end(),
-                       [](const QString& l) { return !text::trimmedWhitespaceAndNewlines(l).isEmpty(); });
 }
 
 // Sections the card never shows: the action-item lists and the "WRK"/"PRSNL" task lists,
 // whose checkbox lines become todos instead.
 bool isHiddenTitle(const QString& title) {
     if (text::localizedCaseInsensitiveContains(title, QStringLiteral("action items"))) return true;
+    // Two ASCII letters never share a character, so more than five of them already spell
+    // something longer than "prsnl".
+    int asciiLetters = 0;
+    for (const QChar c : title)
+        if (((c.unicode() | 0x20) >= u'a' && (c.unicode() | 0x20) <= u'z') && ++asciiLetters > 5) return false;
     const QString lower = text::lowercased(title);
     const QList<qsizetype> b = text::graphemeBoundaries(lower);
     QString letters;
@@ -51,15 +92,77 @@ bool isHiddenTitle(const QString& title) {
     return letters == u"wrk" || letters == u"prsnl";
 }
 
+// Whether the uppercased text can begin with "WRK " or "PRSNL ": only a w or p (either case) maps
+// to a whole "W" or "P" among ASCII starts; anything else non-ASCII is left to the full mapping.
+bool mayStartWithWordTag(QStringView r) {
+    if (r.isEmpty()) return false;
+    const char16_t c = r[0].unicode();
+    return c >= 0x80 || (c | 0x20) == u'w' || (c | 0x20) == u'p';
+}
+
 }  // namespace
 
 // ---- BriefingItem
 
 BriefingItem::BriefingItem(const QString& md) : id(key(md)), markdown(md) {}
 
+namespace {
+
+// The key of a text; lowered says it is lowercased already. Root-locale lowercasing maps scalar
+// by scalar except for U+0130 (two scalars) and the final-sigma context of U+03A3: a text
+// holding those is lowercased whole first.
+QString keyOf(const QString& source, bool lowered) {
+    // Lowercase, then keep the runs of letters, marks and numbers joined by "-", in one pass.
+    const auto* p = reinterpret_cast<const char16_t*>(source.utf16());
+    const qsizetype n = source.size();
+    // Every kept scalar takes at most 2 units for each unit it came from, every "-" stands for
+    // at least one dropped unit: 2n units are enough.
+    QString out(2 * n + 1, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    qsizetype length = 0;
+    bool ascii = true;
+    bool gap = false;
+    for (qsizetype i = 0; i < n;) {
+        UChar32 c = p[i];
+        if (c < 0x80) {
+            ++i;
+            c = kAsciiKey[c];
+            if (c == 0) {
+                gap = true;
+                continue;
+            }
+        } else {
+            U16_NEXT(p, i, n, c);
+            if (!lowered) {
+                if (c == 0x0130 || c == 0x03A3) return keyOf(text::lowercased(source), true);
+                c = u_tolower(c);
+            }
+            if (!text::isAlphanumeric(static_cast<char32_t>(c))) {
+                gap = true;
+                continue;
+            }
+            ascii = false;
+        }
+        if (gap && length > 0) d[length++] = u'-';
+        gap = false;
+        if (U_IS_BMP(c)) {
+            d[length++] = static_cast<char16_t>(c);
+        } else {
+            d[length++] = U16_LEAD(c);
+            d[length++] = U16_TRAIL(c);
+        }
+        // ASCII letters, digits and "-" are one character each.
+        if (ascii && length >= 100) break;
+    }
+    // A text of at most 100 UTF-16 units has at most 100 characters.
+    out.resize(ascii ? std::min<qsizetype>(length, 100) : length);
+    return out.size() <= 100 ? out : text::graphemePrefix(out, 100);
+}
+
+}  // namespace
+
 QString BriefingItem::key(const QString& textIn) {
-    const QString joined = text::alphanumericRuns(text::lowercased(textIn)).join(u'-');
-    return text::graphemePrefix(joined, 100);
+    return keyOf(textIn, false);
 }
 
 QString BriefingItem::suggestedTodoText() const {
@@ -78,7 +181,7 @@ QString BriefingItem::suggestedTodoText() const {
     }
     QString plain = md;
     plain.remove(stars).remove(u'`');
-    const qsizetype dash = text::indexOfWhole(plain, QStringLiteral(" \u2014 "));
+    const qsizetype dash = text::indexOfWhole(plain, u" \u2014 ");
     return trimmed(dash >= 0 ? plain.left(dash) : text::graphemePrefix(plain, 100));
 }
 
@@ -88,74 +191,92 @@ bool BriefingItem::operator==(const BriefingItem& o) const {
 
 // ---- Briefing
 
-std::optional<QString> Briefing::boldHeaderTitle(const QString& t) {
-    // Cheap test first: almost every line fails to end with "**" or "**:".
+std::optional<QString> Briefing::boldHeaderTitle(QStringView t) {
+    // Every rule below is a condition for a title, so the cheap ones go first: almost every line
+    // fails to end with "**" or "**:", and most others have words before their first "**".
     if (!t.endsWith(u"**") && !t.endsWith(u"**:")) return std::nullopt;
-    QString s = t;
-    if (hasSuffix(s, QStringLiteral(":"))) s.chop(1);
-    const qsizetype length = text::graphemeCount(s);
-    if (length < 5 || length > 80 || !hasSuffix(s, QStringLiteral("**"))) return std::nullopt;
+    QStringView s = t;
+    if (hasSuffix(s, u":")) s.chop(1);
+    if (!hasSuffix(s, u"**")) return std::nullopt;
 
-    const qsizetype open = text::indexOfWhole(s, QStringLiteral("**"));
-    const QString prefix = trimmed(s.left(open));
+    const qsizetype open = text::indexOfWhole(s, u"**");
+    const QStringView prefixView = trimmed(s.left(open));
+    for (const QChar c : prefixView)
+        if (c.unicode() < 0x80 && text::isAlphanumeric(c.unicode())) return std::nullopt;
+    const QString prefix = prefixView.toString();
     if (text::graphemeCount(prefix) > 4 || text::containsLetterOrNumberCharacter(prefix)) return std::nullopt;
 
-    const QString rest = s.mid(open + 2);
-    if (!hasSuffix(rest, QStringLiteral("**"))) return std::nullopt;
-    const QString inner = trimmed(rest.chopped(2));
-    if (inner.isEmpty() || text::indexOfWhole(inner, QStringLiteral("*")) >= 0) return std::nullopt;
-    return prefix.isEmpty() ? inner : prefix + u' ' + inner;
+    // rest ends with a whole "**", so dropping its last 2 characters drops those 2 units.
+    const QStringView rest = s.mid(open + 2);
+    if (!hasSuffix(rest, u"**")) return std::nullopt;
+    const QStringView inner = trimmed(rest.chopped(2));
+    if (inner.isEmpty() || text::indexOfWhole(inner, u"*") >= 0) return std::nullopt;
+
+    const qsizetype length = text::graphemeCount(s);
+    if (length < 5 || length > 80) return std::nullopt;
+    return prefix.isEmpty() ? inner.toString() : QString(prefix).append(u' ').append(inner);
 }
 
-QString Briefing::decorate(const QString& line) {
-    const QString t = trimmed(line);
-    if (hasPrefix(t, QStringLiteral("- ")) && !hasPrefix(t, QStringLiteral("- [")))
-        return QStringLiteral("\u2022 ") + t.mid(2);
-    return line;
+Briefing::DisplayLine Briefing::decorate(QStringView line) {
+    const QStringView t = trimmed(line);
+    if (t.size() >= 2 && t[0] == u'-' && hasPrefix(t, u"- ") && !hasPrefix(t, u"- [")) return {t.mid(2), true};
+    return {line, false};
 }
 
-std::pair<QString, QList<BriefingItem>> Briefing::splitBody(const QStringList& lines) {
-    const QString bullet = QStringLiteral("\u2022 ");
-    QStringList intro;
+std::pair<QString, QList<BriefingItem>> Briefing::splitBody(const QList<DisplayLine>& lines) {
+    const QStringView bullet = u"\u2022 ";
+    QString intro;
+    bool firstIntroLine = true;
     QStringList bullets;
-    for (const QString& line : lines) {
-        const QString t = trimmed(line);
+    for (const DisplayLine& line : lines) {
+        // "• " and a dash bullet's text, trimmed, is "• " and that text: the text ends where the
+        // trimmed line ended and starts on a character boundary.
+        if (line.dashBullet) {
+            bullets.append(line.text.toString());
+            continue;
+        }
+        const QStringView t = trimmed(line.text);
         if (hasPrefix(t, bullet)) {
-            bullets.append(afterPrefix(t, bullet));
+            bullets.append(t.mid(bullet.size()).toString());
         } else if (!bullets.isEmpty()) {
             // Continuation, checkbox and numbered lines after a bullet all join it.
-            if (!t.isEmpty()) bullets.last() += u' ' + t;
+            if (!t.isEmpty()) bullets.last().append(u' ').append(t);
         } else {
-            intro.append(line);
+            if (!firstIntroLine) intro += u'\n';
+            intro += line.text;
+            firstIntroLine = false;
         }
     }
     QList<BriefingItem> items;
     items.reserve(bullets.size());
     for (const QString& b : bullets) items.append(BriefingItem(b));
-    return {text::trimmedWhitespaceAndNewlines(intro.join(u'\n')), items};
+    return {text::trimmedWhitespaceAndNewlines(intro), items};
 }
 
 QList<BriefingSection> Briefing::sections() const {
     struct Open {
         QString title;
-        QStringList lines;
+        QList<DisplayLine> lines;
+        bool hasContent = false;  // its lines, joined with nothing between them, are not blank
     };
     QList<Open> kept;
     Open open{QStringLiteral("Overview"), {}};
     auto close = [&](QString nextTitle) {
-        if (hasContent(open.lines)) kept.append(std::move(open));
+        if (open.hasContent) kept.append(std::move(open));
         open = Open{std::move(nextTitle), {}};
     };
-    for (const QString& line : text::splitLines(markdown)) {
-        const QString t = trimmed(line);
-        if (std::optional<QString> title = markedHeadingTitle(t)) {
+    std::optional<QString> title;
+    forEachLine(markdown, [&](QStringView line) {
+        const QStringView t = trimmed(line);
+        if (!t.isEmpty() && t[0] == u'#' && (title = markedHeadingTitle(t))) {
             close(*title);
-        } else if (std::optional<QString> bold = boldHeaderTitle(t)) {
-            close(*bold);
+        } else if ((title = boldHeaderTitle(t))) {
+            close(*title);
         } else if (t != u"---") {
             open.lines.append(decorate(line));
+            open.hasContent = open.hasContent || !text::trimmedWhitespaceAndNewlines(t).isEmpty();
         }
-    }
+    });
     close({});
 
     QList<BriefingSection> out;
@@ -168,41 +289,45 @@ QList<BriefingSection> Briefing::sections() const {
 }
 
 QList<BriefingActionItem> Briefing::actionItems() const {
-    static const QString dash = QStringLiteral("- "), wrkEmoji = QStringLiteral("\U0001F4BC"),
-                         homeEmoji = QStringLiteral("\U0001F3E0"), wrkWord = QStringLiteral("WRK "),
-                         prsnlWord = QStringLiteral("PRSNL ");
+    const QStringView wrkEmoji = u"\U0001F4BC", homeEmoji = u"\U0001F3E0";
     QList<BriefingActionItem> out;
-    for (const QString& line : text::splitLines(markdown)) {
-        QString t = trimmed(line);
-        if (hasPrefix(t, dash)) t = trimmed(afterPrefix(t, dash));
-        if (!hasPrefix(t, QStringLiteral("["))) continue;
-        const qsizetype close = text::indexOfWhole(t, QStringLiteral("]"), 1);
-        if (close < 0) continue;
-        const QString mark = text::lowercased(trimmed(t.mid(1, close - 1)));
-        if (!mark.isEmpty() && mark != u"x") continue;
+    forEachLine(markdown, [&](QStringView line) {
+        QStringView t = trimmed(line);
+        // Cheap tests first: a checkbox line starts with "-" or "[".
+        if (t.isEmpty() || (t[0] != u'-' && t[0] != u'[')) return;
+        if (hasPrefix(t, u"- ")) t = trimmed(t.mid(2));
+        if (t.isEmpty() || t[0] != u'[' || !hasPrefix(t, u"[")) return;
+        const qsizetype close = text::indexOfWhole(t, u"]", 1);
+        if (close < 0) return;
+        const QStringView markText = trimmed(t.mid(1, close - 1));
+        const bool done = !markText.isEmpty();
+        if (done && text::lowercased(markText.toString()) != u"x") return;
 
-        QString r = trimmed(t.mid(close + 1));
+        QStringView r = trimmed(t.mid(close + 1));
         std::optional<QString> tag;
         if (hasPrefix(r, wrkEmoji)) {
             tag = QStringLiteral("WRK");
-            r = trimmed(afterPrefix(r, wrkEmoji));
+            r = trimmed(r.mid(wrkEmoji.size()));
         } else if (hasPrefix(r, homeEmoji)) {
             tag = QStringLiteral("PRSNL");
-            r = trimmed(afterPrefix(r, homeEmoji));
+            r = trimmed(r.mid(homeEmoji.size()));
         }
+        QString rest = r.toString();
         // A word tag wins over an emoji tag.
-        const QString upper = text::uppercased(r);
-        if (hasPrefix(upper, wrkWord)) {
-            tag = QStringLiteral("WRK");
-            r = text::dropGraphemes(r, 4);
-        } else if (hasPrefix(upper, prsnlWord)) {
-            tag = QStringLiteral("PRSNL");
-            r = text::dropGraphemes(r, 6);
+        if (mayStartWithWordTag(r)) {
+            const QString upper = text::uppercased(rest);
+            if (hasPrefix(upper, u"WRK ")) {
+                tag = QStringLiteral("WRK");
+                rest = text::dropGraphemes(rest, 4);
+            } else if (hasPrefix(upper, u"PRSNL ")) {
+                tag = QStringLiteral("PRSNL");
+                rest = text::dropGraphemes(rest, 6);
+            }
         }
-        r = trimmed(r);
-        if (r.isEmpty()) continue;
-        out.append(BriefingActionItem{r, tag, mark == u"x"});
-    }
+        rest = trimmed(rest);
+        if (rest.isEmpty()) return;
+        out.append(BriefingActionItem{rest, tag, done});
+    });
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 #include <utility>
@@ -71,11 +72,16 @@ struct Briefing {
 
 private:
     // A trimmed line that is one bold phrase ("🔥 **Hot topics**:") to its heading title.
-    static std::optional<QString> boldHeaderTitle(const QString& trimmedLine);
-    // A "- " bullet line to its display form "• "; every other line unchanged.
-    static QString decorate(const QString& line);
-    // The decorated lines of one section to its intro and its bullets.
-    static std::pair<QString, QList<BriefingItem>> splitBody(const QStringList& lines);
+    static std::optional<QString> boldHeaderTitle(QStringView trimmedLine);
+    // A line in display form without a copy: a "- " bullet line becomes "• " followed by text,
+    // every other line stays as it is.
+    struct DisplayLine {
+        QStringView text;
+        bool dashBullet = false;  // text is what follows "• "
+    };
+    static DisplayLine decorate(QStringView line);
+    // The display lines of one section to its intro and its bullets.
+    static std::pair<QString, QList<BriefingItem>> splitBody(const QList<DisplayLine>& lines);
 };
 
 size_t qHash(const BriefingItem& v, size_t seed = 0);

@@ -50,6 +50,11 @@ QString fileNameOf(const QString& path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
+bool isLineBreakUnit(char16_t c) {
+    if (c > 0x0D && c < 0x85) return false;  // most text: one test
+    return c >= 0x0A && (c <= 0x0D || c == 0x85 || c == 0x2028 || c == 0x2029);
+}
+
 }  // namespace
 
 // Shared with the queue's handlers, which hold it weakly. The mutex guards every field and is
@@ -216,23 +221,42 @@ std::optional<Briefing> FolderBriefingProvider::parseContent(const QString& file
     const std::optional<Instant> named = dateFromName(stemOf(fileName));
     const Instant date = named ? *named : fallbackDate();
 
-    QStringList lines = text::splitLines(*content);
+    // The title rule looks at the first line that is not blank. The body is the other lines
+    // joined with LF: every line-break character becomes one LF. Lines before the title line are
+    // blank, so trimming the body drops them anyway.
+    const QStringView all(*content);
     QString title = QStringLiteral("Morning Briefing");
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString t = text::trimmed(lines[i]);
-        if (t.isEmpty()) continue;
-        if (text::hasPrefix(t, QStringLiteral("#"))) {
-            // Every leading "#" character goes; the last one may carry a combining mark, which
-            // makes it another character.
-            qsizetype hashes = 0;
-            while (hashes < t.size() && t.at(hashes) == u'#') ++hashes;
-            if (!text::isCharacterBoundary(t, hashes)) --hashes;
-            title = text::trimmed(t.mid(hashes));
-            lines.removeAt(i);
+    QStringView body = all;
+    for (qsizetype start = 0; start <= all.size();) {
+        qsizetype end = start;
+        while (end < all.size() && !isLineBreakUnit(all[end].unicode())) ++end;
+        const QStringView t = text::trimmed(all.mid(start, end - start));
+        if (!t.isEmpty()) {
+            if (text::hasPrefix(t, u"#")) {
+                // Every leading "#" character goes; the last one may carry a combining mark,
+                // which makes it another character.
+                qsizetype hashes = 0;
+                while (hashes < t.size() && t[hashes] == u'#') ++hashes;
+                if (!text::isCharacterBoundary(t, hashes)) --hashes;
+                title = text::trimmed(t.mid(hashes)).toString();
+                body = all.mid(std::min(end + 1, all.size()));
+            }
+            break;
         }
-        break;
+        start = end + 1;
     }
-    return Briefing{fileName, date, title, text::trimmedWhitespaceAndNewlines(lines.join(u'\n'))};
+    const QStringView kept = text::trimmedWhitespaceAndNewlines(body);
+    QString markdown(kept.size(), Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(markdown.data());
+    const char16_t* in = kept.utf16();
+    const qsizetype n = kept.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const uint16_t c = in[i];
+        // Branch-free, so the loop vectorises.
+        const bool lineBreak = (uint16_t(c - 0x0A) <= 3) | (c == 0x85) | ((c & 0xFFFE) == 0x2028);
+        out[i] = lineBreak ? u'\n' : c;
+    }
+    return Briefing{fileName, date, title, markdown};
 }
 
 std::optional<Instant> FolderBriefingProvider::dateFromName(const QString& name) {

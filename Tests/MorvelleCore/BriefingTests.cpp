@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTimeZone>
 
@@ -316,6 +317,31 @@ TEST_F(BriefingTest, ItemKeyKeepsLowercasedAlphanumericRuns) {
     for (int i = 0; i < 150; ++i) accented += QStringLiteral("e\u0301");
     EXPECT_EQ(text::graphemeCount(BriefingItem::key(accented)), 100);
     EXPECT_EQ(BriefingItem::key(accented).size(), 200);
+}
+
+TEST_F(BriefingTest, ItemKeyMatchesItsDefinitionForEveryScalar) {
+    // The key's one-pass lowering against the rule word for word: lowercase the whole text,
+    // split at every non-alphanumeric scalar, join with "-", cut to 100 characters.
+    const auto reference = [](const QString& s) {
+        return text::graphemePrefix(text::alphanumericRuns(text::lowercased(s)).join(u'-'), 100);
+    };
+    // Twenty scalars per text, each between letters, so no key reaches the cut.
+    for (char32_t first = 0x80; first < 0x20000; first += 20) {
+        QString s;
+        for (char32_t c = first; c < first + 20; ++c)
+            if (c < 0xD800 || c >= 0xE000) s += u'A' + QString::fromUcs4(&c, 1) + QStringLiteral("b ");
+        ASSERT_EQ(BriefingItem::key(s), reference(s)) << std::hex << static_cast<uint32_t>(first);
+    }
+    const char32_t alphabet[] = {'A',   'z',   '7',  ' ',    '-',     0x130,  0x3A3,
+                                 0x3C3, 0x301, 0xDF, 0x212A, 0x1F525, 0x2014, 0x1D7CE};
+    QRandomGenerator random(11);
+    for (int round = 0; round < 500; ++round) {
+        QString s;
+        const int length = static_cast<int>(random.bounded(140));
+        for (int i = 0; i < length; ++i)
+            s += QString::fromUcs4(&alphabet[random.bounded(static_cast<int>(std::size(alphabet)))], 1);
+        ASSERT_EQ(BriefingItem::key(s), reference(s)) << s.toStdString();
+    }
 }
 
 TEST_F(BriefingTest, SuggestedTodoTextPrefersALongBoldPhrase) {

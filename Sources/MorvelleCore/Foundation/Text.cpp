@@ -8,12 +8,10 @@
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
 #include <QHash>
 #include <QStringDecoder>
 
-#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -21,8 +19,8 @@ namespace morvelle::text {
 
 namespace {
 
-// Read-only alias of a QString's UTF-16 buffer: no copy.
-icu::UnicodeString alias(const QString& s) {
+// Read-only alias of a UTF-16 buffer: no copy.
+icu::UnicodeString alias(QStringView s) {
     return icu::UnicodeString(false, reinterpret_cast<const UChar*>(s.utf16()), static_cast<int32_t>(s.size()));
 }
 
@@ -34,7 +32,8 @@ QString fromIcu(const icu::UnicodeString& u) {
 icu::BreakIterator* characterIterator() {
     thread_local std::unique_ptr<icu::BreakIterator> it = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> bi(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        std::unique_ptr<icu::BreakIterator> bi(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status)) bi.reset();
         return bi;
     }();
@@ -44,14 +43,14 @@ icu::BreakIterator* characterIterator() {
 // Whether a boundary lies at offset (0 < offset < size) when the unit before it is ASCII. After an
 // ASCII character only LF after CR (GB3) and Extend, ZWJ or SpacingMark after a non-control (GB4,
 // GB9, GB9a) stay in the same character, so no break iterator is needed.
-bool boundaryAfterAscii(const QString& s, qsizetype offset) {
-    const char16_t prev = s.at(offset - 1).unicode();
-    const char16_t next = s.at(offset).unicode();
+bool boundaryAfterAscii(QStringView s, qsizetype offset) {
+    const char16_t prev = s[offset - 1].unicode();
+    const char16_t next = s[offset].unicode();
     if (prev == u'\r') return next != u'\n';
     if (prev < 0x20 || prev == 0x7F) return true;
     if (next < 0x80) return true;
     UChar32 c;
-    U16_GET(reinterpret_cast<const char16_t*>(s.utf16()), 0, offset, s.size(), c);
+    U16_GET(s.utf16(), 0, offset, s.size(), c);
     const int32_t gcb = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
     return gcb != U_GCB_EXTEND && gcb != U_GCB_ZWJ && gcb != U_GCB_SPACING_MARK;
 }
@@ -59,13 +58,13 @@ bool boundaryAfterAscii(const QString& s, qsizetype offset) {
 // Steps from one character boundary to the next, asking ICU only where ASCII does not decide.
 class BoundaryWalker {
 public:
-    explicit BoundaryWalker(const QString& s) : m_s(s) {}
+    explicit BoundaryWalker(QStringView s) : m_s(s) {}
 
     // The boundary after pos (itself a boundary); s.size() at the end.
     qsizetype next(qsizetype pos) {
         const qsizetype n = m_s.size();
         if (pos >= n) return n;
-        if (m_s.at(pos).unicode() < 0x80 && (pos + 1 == n || boundaryAfterAscii(m_s, pos + 1))) return pos + 1;
+        if (m_s[pos].unicode() < 0x80 && (pos + 1 == n || boundaryAfterAscii(m_s, pos + 1))) return pos + 1;
         if (!m_bi) {
             m_bi = characterIterator();
             if (!m_bi) return pos + 1;
@@ -77,22 +76,22 @@ public:
     }
 
 private:
-    const QString& m_s;
+    QStringView m_s;
     icu::UnicodeString m_text;
     icu::BreakIterator* m_bi = nullptr;
 };
 
 // Offset after the first n characters of s (s.size() when it has fewer).
-qsizetype offsetAfter(const QString& s, qsizetype n) {
+qsizetype offsetAfter(QStringView s, qsizetype n) {
     BoundaryWalker walker(s);
     qsizetype pos = 0;
     for (qsizetype i = 0; i < n && pos < s.size(); ++i) pos = walker.next(pos);
     return pos;
 }
 
-bool isBoundary(const QString& s, qsizetype offset) {
+bool isBoundary(QStringView s, qsizetype offset) {
     if (offset <= 0 || offset >= s.size()) return true;
-    if (s.at(offset - 1).unicode() < 0x80) return boundaryAfterAscii(s, offset);
+    if (s[offset - 1].unicode() < 0x80) return boundaryAfterAscii(s, offset);
     icu::BreakIterator* bi = characterIterator();
     if (!bi) return true;
     icu::UnicodeString u = alias(s);
@@ -100,43 +99,84 @@ bool isBoundary(const QString& s, qsizetype offset) {
     return bi->isBoundary(static_cast<int32_t>(offset));
 }
 
-bool isAscii(const QString& s) {
+bool isAscii(QStringView s) {
     for (const QChar c : s)
         if (c.unicode() >= 0x80) return false;
     return true;
 }
 
-char32_t firstScalar(const QString& s) {
+char32_t firstScalar(QStringView s) {
     if (s.isEmpty()) return 0;
-    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    const char16_t* p = s.utf16();
     UChar32 c;
     int32_t i = 0;
     U16_NEXT(p, i, s.size(), c);
     return static_cast<char32_t>(c);
 }
 
+// Blanks without a table lookup for the ASCII range.
+bool blank(char32_t c) {
+    if (c < 0x80) return c == u' ' || c == u'\t';
+    return isBlank(c);
+}
+
+bool blankOrLineBreak(char32_t c) {
+    if (c < 0x80) return c == u' ' || (c >= 0x09 && c <= 0x0D);
+    return isBlankOrLineBreak(c);
+}
+
 template <typename Pred>
-QString trimWith(const QString& s, Pred pred) {
-    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
-    const int32_t n = static_cast<int32_t>(s.size());
-    int32_t start = 0;
+QStringView trimWith(QStringView s, Pred pred) {
+    const char16_t* p = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype start = 0;
     while (start < n) {
-        int32_t i = start;
+        qsizetype i = start;
         UChar32 c;
         U16_NEXT(p, i, n, c);
         if (!pred(static_cast<char32_t>(c))) break;
         start = i;
     }
-    int32_t end = n;
+    qsizetype end = n;
     while (end > start) {
-        int32_t i = end;
+        qsizetype i = end;
         UChar32 c;
         U16_PREV(p, 0, i, c);
         if (!pred(static_cast<char32_t>(c))) break;
         end = i;
     }
-    if (start == 0 && end == n) return s;
     return s.mid(start, end - start);
+}
+
+QString trimString(const QString& s, QStringView t) {
+    return t.size() == s.size() ? s : t.toString();
+}
+
+// ICU full case mappings of the root locale straight into a QString.
+template <typename Map>
+QString mapCase(QStringView s, Map map) {
+    QString out(s.size() + 8, Qt::Uninitialized);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = map(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                                   reinterpret_cast<const UChar*>(s.utf16()), static_cast<int32_t>(s.size()), &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(length);
+            continue;
+        }
+        if (U_FAILURE(status)) return s.toString();
+        out.resize(length);
+        return out;
+    }
+    return s.toString();
+}
+
+bool isTurkic(const QString& localeId) {
+    const QString id = localeId.isEmpty() ? currentLocaleId() : localeId;
+    qsizetype end = 0;
+    while (end < id.size() && id[end] != u'_' && id[end] != u'-' && id[end] != u'@') ++end;
+    const QStringView language = QStringView(id).left(end);
+    return language == u"tr" || language == u"az";
 }
 
 const icu::Normalizer2* nfcNormalizer() {
@@ -158,7 +198,7 @@ icu::Locale localeFor(const QString& localeId) {
 
 }  // namespace
 
-qsizetype graphemeCount(const QString& s) {
+qsizetype graphemeCount(QStringView s) {
     BoundaryWalker walker(s);
     qsizetype count = 0;
     for (qsizetype pos = 0; pos < s.size(); pos = walker.next(pos)) ++count;
@@ -175,18 +215,24 @@ QList<qsizetype> graphemeBoundaries(const QString& s) {
     return out;
 }
 
-bool isCharacterBoundary(const QString& s, qsizetype offset) { return isBoundary(s, offset); }
+bool isCharacterBoundary(QStringView s, qsizetype offset) {
+    return isBoundary(s, offset);
+}
 
-qsizetype indexOfWhole(const QString& s, const QString& needle, qsizetype from) {
+qsizetype indexOfWhole(QStringView s, QStringView needle, qsizetype from) {
     if (needle.isEmpty()) return -1;
     for (qsizetype i = s.indexOf(needle, from); i >= 0; i = s.indexOf(needle, i + 1))
         if (isBoundary(s, i) && isBoundary(s, i + needle.size())) return i;
     return -1;
 }
 
-QString graphemePrefix(const QString& s, qsizetype n) { return s.left(offsetAfter(s, n)); }
+QString graphemePrefix(const QString& s, qsizetype n) {
+    return s.left(offsetAfter(s, n));
+}
 
-QString dropGraphemes(const QString& s, qsizetype n) { return s.mid(offsetAfter(s, n)); }
+QString dropGraphemes(const QString& s, qsizetype n) {
+    return s.mid(offsetAfter(s, n));
+}
 
 QString dropLastGraphemes(const QString& s, qsizetype n) {
     if (n <= 0) return s;
@@ -196,23 +242,29 @@ QString dropLastGraphemes(const QString& s, qsizetype n) {
     return s.left(b[keep]);
 }
 
-QString firstGrapheme(const QString& s) { return graphemePrefix(s, 1); }
+QString firstGrapheme(const QString& s) {
+    return graphemePrefix(s, 1);
+}
 
-bool hasPrefix(const QString& s, const QString& prefix) {
+bool hasPrefix(QStringView s, QStringView prefix) {
     if (prefix.isEmpty()) return true;
     if (!s.startsWith(prefix)) return false;
     return isBoundary(s, prefix.size());
 }
 
-bool hasSuffix(const QString& s, const QString& suffix) {
+bool hasSuffix(QStringView s, QStringView suffix) {
     if (suffix.isEmpty()) return true;
     if (!s.endsWith(suffix)) return false;
     return isBoundary(s, s.size() - suffix.size());
 }
 
-bool isBlank(char32_t c) { return c == 0x09 || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
+bool isBlank(char32_t c) {
+    return c == 0x09 || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
 
-bool isLineBreak(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+bool isLineBreak(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
 
 bool isBlankOrLineBreak(char32_t c) {
     if (c == 0x09 || (c >= 0x0A && c <= 0x0D) || c == 0x85) return true;
@@ -226,15 +278,21 @@ bool isAlphanumeric(char32_t c) {
     return (U_GET_GC_MASK(static_cast<UChar32>(c)) & mask) != 0;
 }
 
-bool isAlphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC); }
+bool isAlphabetic(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
 
 bool hasNumericType(char32_t c) {
     return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
-bool isLetterCharacter(const QString& grapheme) { return !grapheme.isEmpty() && isAlphabetic(firstScalar(grapheme)); }
+bool isLetterCharacter(const QString& grapheme) {
+    return !grapheme.isEmpty() && isAlphabetic(firstScalar(grapheme));
+}
 
-bool isNumberCharacter(const QString& grapheme) { return !grapheme.isEmpty() && hasNumericType(firstScalar(grapheme)); }
+bool isNumberCharacter(const QString& grapheme) {
+    return !grapheme.isEmpty() && hasNumericType(firstScalar(grapheme));
+}
 
 bool containsLetterOrNumberCharacter(const QString& s) {
     const QList<qsizetype> b = graphemeBoundaries(s);
@@ -245,9 +303,23 @@ bool containsLetterOrNumberCharacter(const QString& s) {
     return false;
 }
 
-QString trimmed(const QString& s) { return trimWith(s, isBlank); }
+// Lambdas rather than function pointers, so the tests inline into the trimming loops.
+QStringView trimmed(QStringView s) {
+    // Most lines start and end with an ASCII character that is not blank.
+    const auto plain = [](char16_t c) { return c < 0x80 && c != u' ' && c != u'\t'; };
+    if (!s.isEmpty() && plain(s.front().unicode()) && plain(s.back().unicode())) return s;
+    return trimWith(s, [](char32_t c) { return blank(c); });
+}
+QString trimmed(const QString& s) {
+    return trimString(s, trimmed(QStringView(s)));
+}
 
-QString trimmedWhitespaceAndNewlines(const QString& s) { return trimWith(s, isBlankOrLineBreak); }
+QStringView trimmedWhitespaceAndNewlines(QStringView s) {
+    return trimWith(s, [](char32_t c) { return blankOrLineBreak(c); });
+}
+QString trimmedWhitespaceAndNewlines(const QString& s) {
+    return trimString(s, trimmedWhitespaceAndNewlines(QStringView(s)));
+}
 
 QStringList splitLines(const QString& s) {
     QStringList lines;
@@ -286,16 +358,16 @@ QStringList alphanumericRuns(const QString& s) {
 
 QString lowercased(const QString& s) {
     if (isAscii(s)) return s.toLower();
-    icu::UnicodeString u(alias(s));
-    u.toLower(icu::Locale::getRoot());
-    return fromIcu(u);
+    return mapCase(s, [](UChar* d, int32_t cap, const UChar* src, int32_t n, UErrorCode* st) {
+        return u_strToLower(d, cap, src, n, "", st);
+    });
 }
 
 QString uppercased(const QString& s) {
     if (isAscii(s)) return s.toUpper();
-    icu::UnicodeString u(alias(s));
-    u.toUpper(icu::Locale::getRoot());
-    return fromIcu(u);
+    return mapCase(s, [](UChar* d, int32_t cap, const UChar* src, int32_t n, UErrorCode* st) {
+        return u_strToUpper(d, cap, src, n, "", st);
+    });
 }
 
 QString nfc(const QString& s) {
@@ -309,23 +381,35 @@ QString nfc(const QString& s) {
     return U_SUCCESS(status) ? fromIcu(out) : s;
 }
 
-bool canonicallyEqual(const QString& a, const QString& b) { return a == b || nfc(a) == nfc(b); }
+bool canonicallyEqual(const QString& a, const QString& b) {
+    return a == b || nfc(a) == nfc(b);
+}
 
-size_t canonicalHash(const QString& s) { return qHash(nfc(s)); }
+size_t canonicalHash(const QString& s) {
+    return qHash(nfc(s));
+}
 
 bool localizedCaseInsensitiveContains(const QString& haystack, const QString& needle, const QString& localeId) {
     if (needle.isEmpty()) return false;
     if (haystack.isEmpty()) return false;
     // Case folding, not collation: in some locales (en_US_POSIX, ICU's default without LANG)
     // upper and lower case differ at the primary level. Turkic locales fold I to dotless i.
-    const char* language = localeFor(localeId).getLanguage();
-    const bool turkic = std::strcmp(language, "tr") == 0 || std::strcmp(language, "az") == 0;
-    const auto fold = [turkic](const QString& s) {
-        icu::UnicodeString u(alias(s));
-        u.foldCase(turkic ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT);
-        return nfc(fromIcu(u));
+    const bool turkic = isTurkic(localeId);
+    if (!turkic && isAscii(haystack) && isAscii(needle)) {
+        for (qsizetype i = haystack.indexOf(needle, 0, Qt::CaseInsensitive); i >= 0;
+             i = haystack.indexOf(needle, i + 1, Qt::CaseInsensitive))
+            if (isBoundary(haystack, i) && isBoundary(haystack, i + needle.size())) return true;
+        return false;
+    }
+    const uint32_t options = turkic ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT;
+    const auto fold = [options](const QString& s) {
+        return nfc(mapCase(s, [options](UChar* d, int32_t cap, const UChar* src, int32_t n, UErrorCode* st) {
+            return u_strFoldCase(d, cap, src, n, options, st);
+        }));
     };
-    return indexOfWhole(fold(haystack), fold(needle)) >= 0;
+    // Folding ASCII lowercases it, except the Turkic capital I.
+    const bool plainNeedle = isAscii(needle) && !(turkic && needle.contains(u'I'));
+    return indexOfWhole(fold(haystack), plainNeedle ? needle.toLower() : fold(needle)) >= 0;
 }
 
 int localizedCaseInsensitiveCompare(const QString& a, const QString& b, const QString& localeId) {
@@ -351,22 +435,13 @@ void setCurrentLocaleOverride(const QString& localeId) {
 }
 
 std::optional<QString> decodeUtf8(const QByteArray& bytes) {
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
-    // 64-bit offsets: ICU's macros work on any integer type, and a file may exceed 2 GiB.
-    const int64_t n = bytes.size();
-    int64_t i = 0;
-    while (i < n) {
-        if (p[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        UChar32 c;
-        U8_NEXT(p, i, n, c);
-        if (c < 0) return std::nullopt;
-    }
-    // QString::fromUtf8 would drop a leading byte-order mark; the text keeps every character.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return QString(decoder(bytes));
+    // Qt's decoder rejects overlong forms, surrogates, values above U+10FFFF and, being stateless,
+    // a sequence cut off at the end. QString::fromUtf8 would also drop a leading byte-order mark.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
 }
 
 }  // namespace morvelle::text

@@ -367,6 +367,28 @@ TEST_F(BriefingTest, SuggestedTodoTextPrefersALongBoldPhrase) {
         EXPECT_EQ(BriefingItem(c.markdown).suggestedTodoText(), c.todo) << c.markdown.toStdString();
 }
 
+TEST_F(BriefingTest, LongRunsOfMarkedCharactersParseInOnePass) {
+    // "]" and "*" carrying combining marks are never whole characters; every search for them
+    // once asked the break iterator afresh, which rescanned the line from its start.
+    const auto repeated = [](const char* piece, int n) {
+        QByteArray out;
+        for (int i = 0; i < n; ++i) out += piece;
+        return out;
+    };
+    const QByteArray inputs[] = {
+        "- [" + repeated("]\xCC\x81", 200000),
+        "**" + repeated("*\xCC\x81", 200000) + "**",
+        "- x" + repeated("\xCC\x81", 400000) + "**",
+        repeated(" \xE2\x80\x94\xCC\x81", 200000),
+    };
+    for (const QByteArray& input : inputs) {
+        const Briefing b = *parse(input);
+        EXPECT_LE(b.sections().size(), 1);
+        EXPECT_TRUE(b.actionItems().isEmpty());
+        EXPECT_LE(text::graphemeCount(BriefingItem(b.markdown).suggestedTodoText()), 100);
+    }
+}
+
 // ---- values
 
 TEST_F(BriefingTest, RecordsCompareByCanonicalEquivalenceAndHashAlike) {

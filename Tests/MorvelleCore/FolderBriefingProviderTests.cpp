@@ -334,11 +334,10 @@ TEST_F(FolderBriefingProviderTest, BrokenHugeAndOddEntriesAreLeftOutAndTheRestDe
     ASSERT_TRUE(oversized.resize(FolderBriefingProvider::maxBriefBytes + 1));
     oversized.close();
 
-    start(folder);
-    ASSERT_EQ(deliveries.size(), 1u);
-    EXPECT_EQ(deliveries[0].ids, (QStringList{"2025-06-08.md", "line-2025-06-04.md", "big-2025-06-03.md"}));
-
-    const QList<Briefing> briefs = FolderBriefingProvider::loadBriefings(folder);
+    QList<Briefing> briefs;
+    provider = std::make_unique<FolderBriefingProvider>(folder);
+    provider->start([&](const QList<Briefing>& delivered) { briefs = delivered; });
+    EXPECT_EQ(idsOf(briefs), (QStringList{"2025-06-08.md", "line-2025-06-04.md", "big-2025-06-03.md"}));
     ASSERT_EQ(briefs.size(), 3);
     const Briefing& line = briefs[1];
     ASSERT_EQ(line.sections().size(), 1);

@@ -221,8 +221,18 @@ bool isCharacterBoundary(QStringView s, qsizetype offset) {
 
 qsizetype indexOfWhole(QStringView s, QStringView needle, qsizetype from) {
     if (needle.isEmpty()) return -1;
-    for (qsizetype i = s.indexOf(needle, from); i >= 0; i = s.indexOf(needle, i + 1))
-        if (isBoundary(s, i) && isBoundary(s, i + needle.size())) return i;
+    // One forward walk over the boundaries for all candidates: asking the break iterator about
+    // each offset afresh can rescan the text from its start (a long run of marks), which made
+    // this quadratic.
+    BoundaryWalker walker(s);
+    qsizetype boundary = 0;
+    for (qsizetype i = s.indexOf(needle, from); i >= 0; i = s.indexOf(needle, i + 1)) {
+        while (boundary < i) boundary = walker.next(boundary);
+        if (boundary != i) continue;
+        qsizetype end = boundary;
+        while (end < i + needle.size()) end = walker.next(end);
+        if (end == i + needle.size()) return i;
+    }
     return -1;
 }
 

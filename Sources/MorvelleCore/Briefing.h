@@ -5,9 +5,15 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 #include <optional>
+#include <utility>
 
+// The brief records. Plain values: equality covers every field, texts compare by canonical
+// equivalence, and the hashes (over the NFC forms) agree with that equality. Counts, cuts and
+// prefix tests of the markdown dialect are in user-perceived characters.
 namespace morvelle {
 
 // One bullet card. Only made through the markdown constructor, so id is always key(markdown).
@@ -19,8 +25,11 @@ struct BriefingItem {
     explicit BriefingItem(const QString& markdown);
 
     // Text to item key: the identity of a bullet everywhere (flags, a todo's source, feedback).
+    // Lowercased, split at every scalar that is not a letter, mark or number, joined with "-",
+    // cut to 100 characters: "**Fix** the Q3 budget — today!" gives "fix-the-q3-budget-today".
     static QString key(const QString& text);
-    // The todo text proposed for the bullet.
+    // The todo text proposed for the bullet: its first bold phrase when that has 8 characters or
+    // more, else the markdown without "**" and "`", cut before " — " or to 100 characters.
     QString suggestedTodoText() const;
 
     bool operator==(const BriefingItem& other) const;
@@ -30,7 +39,7 @@ struct BriefingItem {
 struct BriefingSection {
     int id = 0;
     QString title;
-    QString intro;
+    QString intro;  // the text before the first bullet
     QList<BriefingItem> items;
 
     bool operator==(const BriefingSection& other) const;
@@ -54,11 +63,25 @@ struct Briefing {
 
     // Parsed from markdown at every call; nothing is cached.
     QList<BriefingSection> sections() const;
+    // Every checkbox line of the body, hidden sections included, in line order.
     QList<BriefingActionItem> actionItems() const;
     // "EEEE d MMMM" in en_US and the current time zone: "Monday 2 June".
     QString dateLabel() const;
 
     bool operator==(const Briefing& other) const;
+
+private:
+    // A trimmed line that is one bold phrase ("🔥 **Hot topics**:") to its heading title.
+    static std::optional<QString> boldHeaderTitle(QStringView trimmedLine);
+    // A line in display form without a copy: a "- " bullet line becomes "• " followed by text,
+    // every other line stays as it is.
+    struct DisplayLine {
+        QStringView text;
+        bool dashBullet = false;  // text is what follows "• "
+    };
+    static DisplayLine decorate(QStringView line);
+    // The display lines of one section to its intro and its bullets.
+    static std::pair<QString, QList<BriefingItem>> splitBody(const QList<DisplayLine>& lines);
 };
 
 size_t qHash(const BriefingItem& v, size_t seed = 0);

@@ -22,7 +22,8 @@ public:
     static void coordinatedWrite(const QByteArray& data, const QString& path);
     // The same write later on ioQueue; completion (if any) runs on the main thread afterwards,
     // in write order, whether the write succeeded or not.
-    static void coordinatedWriteAsync(const QByteArray& data, const QString& path, std::function<void()> completion = {});
+    static void coordinatedWriteAsync(const QByteArray& data, const QString& path,
+                                      std::function<void()> completion = {});
     // Waits up to timeout seconds while only the file's cloud placeholder exists.
     static void ensureDownloaded(const QString& path, double timeout);
 };

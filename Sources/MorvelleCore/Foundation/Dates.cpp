@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -26,7 +27,8 @@ QString& zoneOverride() {
 std::unique_ptr<icu::TimeZone> zoneFor(const QString& zoneId) {
     const QString id = zoneId.isEmpty() ? currentTimeZoneId() : zoneId;
     const QByteArray utf8 = id.toUtf8();
-    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(utf8.constData())));
+    return std::unique_ptr<icu::TimeZone>(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(utf8.constData())));
 }
 
 icu::Locale localeFor(const QString& localeId) {
@@ -34,7 +36,7 @@ icu::Locale localeFor(const QString& localeId) {
     return icu::Locale(id.toUtf8().constData());
 }
 
-std::unique_ptr<icu::Calendar> gregorian(const QString& zoneId) {
+std::unique_ptr<icu::Calendar> makeGregorian(const QString& zoneId) {
     UErrorCode status = U_ZERO_ERROR;
     auto cal = std::make_unique<icu::GregorianCalendar>(zoneFor(zoneId).release(), icu::Locale("en_US_POSIX"), status);
     if (U_FAILURE(status)) return nullptr;
@@ -43,12 +45,35 @@ std::unique_ptr<icu::Calendar> gregorian(const QString& zoneId) {
 }
 
 // The user's calendar in the current locale.
-std::unique_ptr<icu::Calendar> userCalendar(const QString& zoneId) {
+std::unique_ptr<icu::Calendar> makeUserCalendar(const QString& zoneId) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Calendar> cal(icu::Calendar::createInstance(zoneFor(zoneId).release(), localeFor({}), status));
-    if (U_FAILURE(status) || !cal) return gregorian(zoneId);
+    if (U_FAILURE(status) || !cal) return makeGregorian(zoneId);
     cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
     return cal;
+}
+
+// Making a calendar loads zone and locale data (microseconds); cloning one is cheap. Each thread
+// keeps one per zone (and locale) and hands out clones.
+std::unique_ptr<icu::Calendar> cachedCalendar(bool user, const QString& zoneId) {
+    const QString zone = zoneId.isEmpty() ? currentTimeZoneId() : zoneId;
+    const QString key = (user ? text::currentLocaleId() : QString()) + u'|' + zone;
+    thread_local std::map<QString, std::unique_ptr<icu::Calendar>> prototypes;
+    auto it = prototypes.find(key);
+    if (it == prototypes.end()) {
+        std::unique_ptr<icu::Calendar> made = user ? makeUserCalendar(zone) : makeGregorian(zone);
+        if (!made) return nullptr;
+        it = prototypes.emplace(key, std::move(made)).first;
+    }
+    return std::unique_ptr<icu::Calendar>(it->second->clone());
+}
+
+std::unique_ptr<icu::Calendar> gregorian(const QString& zoneId) {
+    return cachedCalendar(false, zoneId);
+}
+
+std::unique_ptr<icu::Calendar> userCalendar(const QString& zoneId) {
+    return cachedCalendar(true, zoneId);
 }
 
 QString fromIcu(const icu::UnicodeString& u) {
@@ -115,7 +140,9 @@ QString formatInUserCalendar(Instant t, const QString& pattern, const QString& z
     return UserCalendarFormatter(pattern, zoneId).format(t);
 }
 
-QString dayString(Instant t, const QString& zoneId) { return format(t, QStringLiteral("yyyy-MM-dd"), QStringLiteral("en_US_POSIX"), zoneId); }
+QString dayString(Instant t, const QString& zoneId) {
+    return format(t, QStringLiteral("yyyy-MM-dd"), QStringLiteral("en_US_POSIX"), zoneId);
+}
 
 std::optional<Instant> parseDay(const QString& s, const QString& zoneId) {
     if (s.size() != 10 || s[4] != u'-' || s[7] != u'-') return std::nullopt;
@@ -129,13 +156,19 @@ std::optional<Instant> parseDay(const QString& s, const QString& zoneId) {
         return v;
     };
     const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
-    if (year < 0 || month < 1 || month > 12 || day < 1) return std::nullopt;
+    // "yyyy" is the year of the era: year 0000 is no day either.
+    if (year < 1 || month < 1 || month > 12 || day < 1) return std::nullopt;
     auto cal = gregorian(zoneId);
     if (!cal) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     cal->clear();
     cal->set(year, month - 1, 1, 0, 0, 0);
-    const int32_t daysInMonth = cal->getActualMaximum(UCAL_DAY_OF_MONTH, status);
+    // Month lengths by rule after the Gregorian change (asking the calendar clones it); before
+    // it the calendar's own Julian months decide.
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int32_t daysInMonth = year > 1582 ? kDays[month - 1] + (month == 2 && leap ? 1 : 0)
+                                            : cal->getActualMaximum(UCAL_DAY_OF_MONTH, status);
     if (U_FAILURE(status) || day > daysInMonth) return std::nullopt;
     cal->set(UCAL_DATE, day);
     const UDate d = cal->getTime(status);

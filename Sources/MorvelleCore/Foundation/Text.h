@@ -11,7 +11,7 @@
 namespace morvelle::text {
 
 // ---- user-perceived characters
-qsizetype graphemeCount(const QString& s);
+qsizetype graphemeCount(QStringView s);
 // The first n characters (all of s when it has fewer).
 QString graphemePrefix(const QString& s, qsizetype n);
 // s without its first n characters.
@@ -21,10 +21,15 @@ QString dropLastGraphemes(const QString& s, qsizetype n);
 // The first character of s (empty when s is).
 QString firstGrapheme(const QString& s);
 // Whole-character prefix and suffix tests: "e" is not a prefix of "é" written as e + U+0301.
-bool hasPrefix(const QString& s, const QString& prefix);
-bool hasSuffix(const QString& s, const QString& suffix);
+bool hasPrefix(QStringView s, QStringView prefix);
+bool hasSuffix(QStringView s, QStringView suffix);
 // UTF-16 offsets of every character boundary, 0 and s.size() included.
 QList<qsizetype> graphemeBoundaries(const QString& s);
+// Whether a character boundary lies at the UTF-16 offset (0 and s.size() always are).
+bool isCharacterBoundary(QStringView s, qsizetype offset);
+// UTF-16 offset of the first occurrence of needle that starts and ends on character boundaries,
+// searching from the offset `from`; -1 when there is none.
+qsizetype indexOfWhole(QStringView s, QStringView needle, qsizetype from = 0);
 
 // ---- character classes (per Unicode scalar)
 // Blanks: general category Zs and U+0009.
@@ -44,10 +49,12 @@ bool isNumberCharacter(const QString& grapheme);
 bool containsLetterOrNumberCharacter(const QString& s);
 
 // ---- trimming and splitting
-// Blanks removed at both ends.
+// Blanks removed at both ends (the view overloads copy nothing).
 QString trimmed(const QString& s);
+QStringView trimmed(QStringView s);
 // Blanks and line breaks removed at both ends.
 QString trimmedWhitespaceAndNewlines(const QString& s);
+QStringView trimmedWhitespaceAndNewlines(QStringView s);
 // Splits at every single line-break character (CR LF leaves an empty line after it).
 QStringList splitLines(const QString& s);
 // The runs of alphanumeric scalars, in order (what is left after splitting at every other scalar).
@@ -69,7 +76,7 @@ int localizedCaseInsensitiveCompare(const QString& a, const QString& b, const QS
 QString currentLocaleId();
 void setCurrentLocaleOverride(const QString& localeId);
 
-// Valid UTF-8 to text; absent for any ill-formed sequence.
+// Valid UTF-8 to text, a leading byte-order mark kept as U+FEFF; absent for any ill-formed sequence.
 std::optional<QString> decodeUtf8(const QByteArray& bytes);
 
 }  // namespace morvelle::text

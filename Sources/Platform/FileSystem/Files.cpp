@@ -16,13 +16,13 @@
 
 namespace morvelle::platform::files {
 
-std::optional<QByteArray> readAll(const QString& path) {
+std::optional<QByteArray> readAll(const QString& path, qint64 maxBytes) {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     // Only regular files: a FIFO or device named like a brief must not block or stream forever.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (maxBytes >= 0 && st.st_size > maxBytes)) {
         ::close(fd);
         return std::nullopt;
     }
@@ -38,6 +38,11 @@ std::optional<QByteArray> readAll(const QString& path) {
         }
         if (n == 0) break;
         out.append(buffer, n);
+        // The file may grow while it is read.
+        if (maxBytes >= 0 && out.size() > maxBytes) {
+            ::close(fd);
+            return std::nullopt;
+        }
     }
     ::close(fd);
     return out;

@@ -11,8 +11,9 @@
 // The file operations the system needs, silent on failure (callers keep their old state).
 namespace morvelle::platform::files {
 
-// Whole file, or absent when it cannot be read (missing, a folder, no permission).
-std::optional<QByteArray> readAll(const QString& path);
+// Whole file, or absent when it cannot be read (missing, a folder, no permission) or, with a
+// maxBytes of 0 or more, when it holds more than maxBytes.
+std::optional<QByteArray> readAll(const QString& path, qint64 maxBytes = -1);
 // Replaces the file atomically (temporary file + rename); false on failure, the old file kept.
 // On failure, error (when given) receives a reason a person can read.
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);

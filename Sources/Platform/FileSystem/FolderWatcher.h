@@ -20,9 +20,15 @@ public:
 // it, and the folder's own move or deletion.
 class FolderWatcher {
 public:
+    // Which entry names matter; events of the folder itself always do. Empty: every name. It may
+    // run on a thread of the watcher's own, so it must be a pure function of the name.
+    using NameFilter = std::function<bool(const QString& name)>;
+
     virtual ~FolderWatcher() = default;
-    // onEvent is posted to queue for every event. Null when the folder cannot be watched.
-    virtual std::unique_ptr<FolderWatch> watch(const QString& path, SerialQueue& queue, std::function<void()> onEvent) = 0;
+    // onEvent is posted to queue for every event that passes the filter. Null when the folder
+    // cannot be watched.
+    virtual std::unique_ptr<FolderWatch> watch(const QString& path, SerialQueue& queue, std::function<void()> onEvent,
+                                               NameFilter filter = {}) = 0;
 
     static FolderWatcher& shared();
     static void setShared(FolderWatcher* watcher);
@@ -31,7 +37,8 @@ public:
 // inotify, with a small reader thread per watch.
 class InotifyFolderWatcher final : public FolderWatcher {
 public:
-    std::unique_ptr<FolderWatch> watch(const QString& path, SerialQueue& queue, std::function<void()> onEvent) override;
+    std::unique_ptr<FolderWatch> watch(const QString& path, SerialQueue& queue, std::function<void()> onEvent,
+                                       NameFilter filter = {}) override;
 };
 
 }  // namespace morvelle::platform

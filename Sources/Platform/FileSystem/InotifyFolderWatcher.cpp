@@ -18,8 +18,9 @@ std::atomic<FolderWatcher*> g_shared{nullptr};
 
 class InotifyWatch final : public FolderWatch {
 public:
-    InotifyWatch(int inotifyFd, int stopFd, SerialQueue& queue, std::function<void()> onEvent)
-        : m_fd(inotifyFd), m_stopFd(stopFd), m_alive(std::make_shared<std::atomic<bool>>(true)) {
+    InotifyWatch(int inotifyFd, int stopFd, SerialQueue& queue, std::function<void()> onEvent,
+                 FolderWatcher::NameFilter filter)
+        : m_fd(inotifyFd), m_stopFd(stopFd), m_filter(std::move(filter)), m_alive(std::make_shared<std::atomic<bool>>(true)) {
         m_thread = std::thread([this, &queue, onEvent = std::move(onEvent), alive = m_alive] { run(queue, onEvent, alive); });
     }
 
@@ -50,15 +51,20 @@ private:
             const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
             if (n <= 0) continue;
             bool gone = false;
+            bool relevant = false;
             for (ssize_t off = 0; off < n;) {
                 const auto* ev = reinterpret_cast<const inotify_event*>(buffer + off);
                 if (ev->mask & (IN_IGNORED | IN_DELETE_SELF | IN_UNMOUNT)) gone = true;
+                // Events of the folder itself (no name) and a lost-events overflow always count.
+                if (ev->len == 0 || (ev->mask & IN_Q_OVERFLOW) || !m_filter || m_filter(QFile::decodeName(ev->name)))
+                    relevant = true;
                 off += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
             }
             // One post per batch: the provider debounces bursts anyway.
-            queue.async([onEvent, alive] {
-                if (alive->load()) onEvent();
-            });
+            if (relevant)
+                queue.async([onEvent, alive] {
+                    if (alive->load()) onEvent();
+                });
             // The watched folder itself is gone: inotify says nothing more about it.
             if (gone) return;
         }
@@ -66,6 +72,7 @@ private:
 
     int m_fd;
     int m_stopFd;
+    FolderWatcher::NameFilter m_filter;
     std::shared_ptr<std::atomic<bool>> m_alive;
     std::thread m_thread;
 };
@@ -80,7 +87,8 @@ FolderWatcher& FolderWatcher::shared() {
 
 void FolderWatcher::setShared(FolderWatcher* watcher) { g_shared.store(watcher); }
 
-std::unique_ptr<FolderWatch> InotifyFolderWatcher::watch(const QString& path, SerialQueue& queue, std::function<void()> onEvent) {
+std::unique_ptr<FolderWatch> InotifyFolderWatcher::watch(const QString& path, SerialQueue& queue, std::function<void()> onEvent,
+                                                         NameFilter filter) {
     const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (fd < 0) return nullptr;
     const uint32_t mask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
@@ -93,7 +101,7 @@ std::unique_ptr<FolderWatch> InotifyFolderWatcher::watch(const QString& path, Se
         ::close(fd);
         return nullptr;
     }
-    return std::make_unique<InotifyWatch>(fd, stopFd, queue, std::move(onEvent));
+    return std::make_unique<InotifyWatch>(fd, stopFd, queue, std::move(onEvent), std::move(filter));
 }
 
 }  // namespace morvelle::platform

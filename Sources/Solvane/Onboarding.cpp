@@ -1,5 +1,7 @@
 #include "Onboarding.h"
 
+#include "FolderBriefingProvider.h"
+
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -30,20 +32,6 @@ const Texts& texts() {
                               embedded("deliveryPrefix.txt"), embedded("deliverySuffix.txt"),
                               embedded("welcomeBrief.txt")};
     return loaded;
-}
-
-// Stands in for FolderBriefingProvider::currentDirectory() until the folder provider lands, and
-// follows its rule: the stored folder when it is a non-empty absolute path (trailing slashes
-// dropped), else the default folder. A relative path would name another folder in every
-// working directory, so it counts as no choice.
-QString currentBriefingsDirectory() {
-    const auto stored = platform::UserDefaults::standard().stringValue(QStringLiteral("briefingsFolderPath"));
-    if (!stored || !stored->startsWith(u'/')) {
-        return platform::xdg::home() + QStringLiteral("/Library/Mobile Documents/iCloud~quenlo~morvelle/Documents");
-    }
-    QString path = *stored;
-    while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
-    return path;
 }
 
 }  // namespace
@@ -91,7 +79,7 @@ void writeWelcomeBriefIfNeeded(const Clock& clock) {
     // Set first: a failed attempt is not repeated at the next launch.
     defaults.setValue(key, true);
 
-    const QString folder = currentBriefingsDirectory();
+    const QString folder = FolderBriefingProvider::currentDirectory();
     platform::files::makeDirectories(folder);  // a failure shows as a failed write below
     const QString path = folder + u'/' + dates::dayString(clock.now()) + QStringLiteral(".md");
     // An AI may write the day's brief at any moment: publish only if the name is still free.

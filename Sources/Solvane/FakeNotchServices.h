@@ -122,7 +122,7 @@ struct FakeNotchWorld {
     // What a new provider on a folder delivers first, inside start().
     QMap<QString, QList<Briefing>> contents;
 
-    class Provider final : public NotchBriefingProvider {
+    class Provider final : public BriefingProvider {
     public:
         Provider(FakeNotchWorld& world, QString folder) : m_world(world), m_folder(std::move(folder)) {}
         void start(std::function<void(const QList<Briefing>&)> onUpdate) override {

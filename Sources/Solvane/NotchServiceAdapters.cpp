@@ -1,6 +1,7 @@
 #include "NotchServiceAdapters.h"
 
 #include "CalendarFallback.h"
+#include "FolderBriefingProvider.h"
 #include "ItemFlagStore.h"
 #include "MeetingWatcher.h"
 #include "NowPlaying.h"
@@ -49,6 +50,10 @@ private:
 }  // namespace
 
 std::unique_ptr<NotchFlagStore> openFlagStore(const QString& folder) { return std::make_unique<FlagStore>(folder); }
+
+std::unique_ptr<BriefingProvider> makeProvider(const QString& folder) {
+    return std::make_unique<FolderBriefingProvider>(folder);
+}
 
 NotchCalendar& calendar(CalendarFallback& fallback) {
     static Calendar* shared = new Calendar(fallback);

@@ -11,7 +11,7 @@ namespace adapters {
 
 std::unique_ptr<NotchFlagStore> openFlagStore(const QString& folder);
 std::unique_ptr<NotchTodoStore> openTodoStore(const QString& folder);
-std::unique_ptr<NotchBriefingProvider> makeProvider(const QString& folder);
+std::unique_ptr<BriefingProvider> makeProvider(const QString& folder);
 // Shared for the process.
 NotchCalendar& calendar(CalendarFallback& fallback);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Briefing.h"
+#include "BriefingProvider.h"
 #include "Foundation/Instant.h"
 
 #include <QList>
@@ -73,22 +74,13 @@ public:
     virtual void setIsDismissedTodo(std::function<bool(const QString& title)> test) = 0;
 };
 
-// A source of briefs: the whole list, newest first, on every change. The first list arrives
-// inside start() on the caller's thread, later ones on the provider's own queue.
-class NotchBriefingProvider {
-public:
-    virtual ~NotchBriefingProvider() = default;
-    virtual void start(std::function<void(const QList<Briefing>&)> onUpdate) = 0;
-    // After it returns nothing reaches the callback any more.
-    virtual void stop() = 0;
-};
 
 struct NotchServices {
     // The briefings folder in force, read afresh at every call.
     std::function<QString()> currentDirectory;
     // Deletes dated briefs older than keepDays in the folder.
     std::function<void(const QString& folder, int keepDays)> cleanupOldBriefings;
-    std::function<std::unique_ptr<NotchBriefingProvider>(const QString& folder)> makeProvider;
+    std::function<std::unique_ptr<BriefingProvider>(const QString& folder)> makeProvider;
     std::function<std::unique_ptr<NotchTodoStore>(const QString& folder)> openTodoStore;
     std::function<std::unique_ptr<NotchFlagStore>(const QString& folder)> openFlagStore;
     // Shared for the process; not owned.

@@ -131,7 +131,7 @@ private:
     std::unique_ptr<NotchTodoStore> m_todoStore;
     std::unique_ptr<NotchFlagStore> m_flagStore;
     double m_briefContentHeight = 0;
-    std::unique_ptr<NotchBriefingProvider> m_provider;
+    std::unique_ptr<BriefingProvider> m_provider;
     std::optional<size_t> m_lastNewestHash;
     Cancellable m_cleanupTimer;
     Cancellable m_rolloverTimer;

@@ -223,6 +223,27 @@ TEST_F(TodoStoreFile, TheStoresOwnWriteIsNotTakenForAnOutsideChange) {
     EXPECT_EQ(textsOf(s), QStringList{"One"});
 }
 
+TEST_F(TodoStoreFile, TheCheckWaitsWhileAWriteIsInFlight) {
+    SKIP_UNLESS_STORE_FILES_WRITE();
+    writeOutside(path, kOneTodo, 1'750'000'000);
+    TodoStore& s = open();
+    runtime.advance(2.0);
+    s.add(QStringLiteral("Mine"));
+    runtime.runUntilIdle();
+    ASSERT_TRUE(s.lastKnownMtime());
+
+    // A newer file lands just as the user adds a todo at the moment of the next tick: the tick
+    // runs while that write is queued and must not swap the list for the file's older content.
+    writeOutside(path, kTwoTodos, unixFromInstant(*s.lastKnownMtime()) + 60);
+    runtime.setNow(runtime.now() + 2.0);
+    s.add(QStringLiteral("Mine too"));
+    runtime.runUntilIdle();
+    EXPECT_EQ(textsOf(s), (QStringList{"One", "Mine", "Mine too"}));
+    EXPECT_EQ(TodoStore::Persisted::decode(readFile(path))->todos, s.todos());
+    runtime.advance(4.0);
+    EXPECT_EQ(textsOf(s), (QStringList{"One", "Mine", "Mine too"}));
+}
+
 TEST_F(TodoStoreFile, SavesWriteTheWholeStateAndLeaveNoTemporaryFiles) {
     SKIP_UNLESS_STORE_FILES_WRITE();
     TodoStore& s = open();

@@ -91,11 +91,15 @@ void ingestBench(benchmark::State& st, bool newDay) {
 }
 
 // 50 checkbox lines into 1,000 todos on the day already imported: duplicate tests, group order, save.
-void BM_Ingest50Into1000SameDay(benchmark::State& st) { ingestBench(st, false); }
+void BM_Ingest50Into1000SameDay(benchmark::State& st) {
+    ingestBench(st, false);
+}
 BENCHMARK(BM_Ingest50Into1000SameDay)->Unit(benchmark::kMicrosecond);
 
 // The same on a new day: the done todos go first.
-void BM_Ingest50Into1000NewDay(benchmark::State& st) { ingestBench(st, true); }
+void BM_Ingest50Into1000NewDay(benchmark::State& st) {
+    ingestBench(st, true);
+}
 BENCHMARK(BM_Ingest50Into1000NewDay)->Unit(benchmark::kMicrosecond);
 
 // One save of 1,000 todos through an edit: the row step, the encoding and the hand-off to the IO queue.

@@ -12,11 +12,14 @@ std::vector<bool> longestIncreasing(const std::vector<int>& rows) {
     std::vector<int> tailRow;  // tailRow[k]: index in rows of the smallest tail of a run of length k+1
     std::vector<int> previous(n, -1);
     for (size_t i = 0; i < n; ++i) {
-        const auto at = std::lower_bound(tailRow.begin(), tailRow.end(), rows[i],
-                                         [&rows](int tail, int value) { return rows[static_cast<size_t>(tail)] < value; });
+        const auto at = std::lower_bound(tailRow.begin(), tailRow.end(), rows[i], [&rows](int tail, int value) {
+            return rows[static_cast<size_t>(tail)] < value;
+        });
         if (at != tailRow.begin()) previous[i] = *(at - 1);
-        if (at == tailRow.end()) tailRow.push_back(static_cast<int>(i));
-        else *at = static_cast<int>(i);
+        if (at == tailRow.end())
+            tailRow.push_back(static_cast<int>(i));
+        else
+            *at = static_cast<int>(i);
     }
     std::vector<bool> stable(n, false);
     for (int i = tailRow.empty() ? -1 : tailRow.back(); i >= 0; i = previous[static_cast<size_t>(i)])

@@ -32,7 +32,9 @@ bool sameText(const std::optional<QString>& a, const std::optional<QString>& b) 
     return !a || text::canonicallyEqual(*a, *b);
 }
 
-size_t hashText(const std::optional<QString>& s) { return s ? text::canonicalHash(*s) : 0x5bd1e995u; }
+size_t hashText(const std::optional<QString>& s) {
+    return s ? text::canonicalHash(*s) : 0x5bd1e995u;
+}
 
 template <typename T>
 size_t hashOptional(const std::optional<T>& v) {
@@ -43,10 +45,11 @@ size_t hashOptional(const std::optional<T>& v) {
 }  // namespace
 
 bool Todo::operator==(const Todo& other) const {
-    return id == other.id && text::canonicallyEqual(text, other.text) && sameText(tag, other.tag) && done == other.done &&
-           doneAt == other.doneAt && createdAt == other.createdAt && prio == other.prio &&
+    return id == other.id && text::canonicallyEqual(text, other.text) && sameText(tag, other.tag) &&
+           done == other.done && doneAt == other.doneAt && createdAt == other.createdAt && prio == other.prio &&
            sameText(sourceItemKey, other.sourceItemKey) && remindAt == other.remindAt &&
-           sameText(remindRepeat, other.remindRepeat) && sameText(eventID, other.eventID) && sameText(source, other.source);
+           sameText(remindRepeat, other.remindRepeat) && sameText(eventID, other.eventID) &&
+           sameText(source, other.source);
 }
 
 size_t qHash(const Todo& t, size_t seed) {
@@ -67,7 +70,9 @@ size_t qHash(const Todo& t, size_t seed) {
     return seed;
 }
 
-QString trimmedTodoText(const QString& text) { return text::trimmedWhitespaceAndNewlines(text); }
+QString trimmedTodoText(const QString& text) {
+    return text::trimmedWhitespaceAndNewlines(text);
+}
 
 QString normalizedTodoText(const QString& text) {
     // QString::replace does not rescan what it wrote: a run of n spaces becomes ceil(n/2).
@@ -87,7 +92,9 @@ std::optional<QUuid> parseStrictUuid(const QString& text) {
     return QUuid::fromString(text);
 }
 
-QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+QString uuidText(const QUuid& id) {
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
 
 void Todo::encode(json::Writer& w) const {
     w.beginObject();

@@ -45,21 +45,35 @@ QVariant TodoListModel::data(const QModelIndex& index, int role) const {
     if (!m_store || !index.isValid() || index.row() >= rowCount()) return {};
     const Todo& t = m_store->todos().at(index.row());
     switch (role) {
-    case Qt::DisplayRole:
-    case TextRole: return t.text;
-    case IdRole: return uuidText(t.id);
-    case TagRole: return optionalValue(t.tag);
-    case DoneRole: return t.done;
-    case DoneAtRole: return optionalValue(t.doneAt);
-    case CreatedAtRole: return t.createdAt;
-    case PrioRole: return t.isPrio();
-    case SourceItemKeyRole: return optionalValue(t.sourceItemKey);
-    case RemindAtRole: return optionalValue(t.remindAt);
-    case RemindRepeatRole: return optionalValue(t.remindRepeat);
-    case EventIDRole: return optionalValue(t.eventID);
-    case SourceRole: return optionalValue(t.source);
-    case SourceNoteRole: return optionalValue(t.sourceNote());
-    default: return {};
+        case Qt::DisplayRole:
+        case TextRole:
+            return t.text;
+        case IdRole:
+            return uuidText(t.id);
+        case TagRole:
+            return optionalValue(t.tag);
+        case DoneRole:
+            return t.done;
+        case DoneAtRole:
+            return optionalValue(t.doneAt);
+        case CreatedAtRole:
+            return t.createdAt;
+        case PrioRole:
+            return t.isPrio();
+        case SourceItemKeyRole:
+            return optionalValue(t.sourceItemKey);
+        case RemindAtRole:
+            return optionalValue(t.remindAt);
+        case RemindRepeatRole:
+            return optionalValue(t.remindRepeat);
+        case EventIDRole:
+            return optionalValue(t.eventID);
+        case SourceRole:
+            return optionalValue(t.source);
+        case SourceNoteRole:
+            return optionalValue(t.sourceNote());
+        default:
+            return {};
     }
 }
 

@@ -17,11 +17,11 @@ public:
         TextRole,
         TagRole,
         DoneRole,
-        DoneAtRole,     // seconds since 2001-01-01 UTC, or undefined
+        DoneAtRole,  // seconds since 2001-01-01 UTC, or undefined
         CreatedAtRole,
-        PrioRole,       // true only for a todo flagged as priority
+        PrioRole,  // true only for a todo flagged as priority
         SourceItemKeyRole,
-        RemindAtRole,   // seconds since 2001-01-01 UTC, or undefined
+        RemindAtRole,  // seconds since 2001-01-01 UTC, or undefined
         RemindRepeatRole,
         EventIDRole,
         SourceRole,

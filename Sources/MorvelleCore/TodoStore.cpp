@@ -25,9 +25,13 @@ namespace {
 constexpr int kMaxRowEdits = 64;
 
 // Normalised texts compare by canonical equivalence: sets hold them in NFC.
-QString keyOf(const QString& text) { return text::nfc(normalizedTodoText(text)); }
+QString keyOf(const QString& text) {
+    return text::nfc(normalizedTodoText(text));
+}
 
-bool finite(const std::optional<Instant>& t) { return !t || std::isfinite(*t); }
+bool finite(const std::optional<Instant>& t) {
+    return !t || std::isfinite(*t);
+}
 
 qsizetype firstDoneIndex(const QList<Todo>& list) {
     const auto it = std::find_if(list.cbegin(), list.cend(), [](const Todo& t) { return t.done; });
@@ -86,13 +90,17 @@ TodoStore::TodoStore(const QString& directory, QObject* parent)
     startExternalReload();
 }
 
-TodoStore::~TodoStore() { m_reloadTimer.cancel(); }
+TodoStore::~TodoStore() {
+    m_reloadTimer.cancel();
+}
 
 int TodoStore::doneCount() const {
     return static_cast<int>(std::count_if(m_todos.cbegin(), m_todos.cend(), [](const Todo& t) { return t.done; }));
 }
 
-void TodoStore::ingest(const Briefing& brief) { ingest(brief.date, brief.actionItems()); }
+void TodoStore::ingest(const Briefing& brief) {
+    ingest(brief.date, brief.actionItems());
+}
 
 void TodoStore::ingest(Instant briefDate, const QList<BriefingActionItem>& actionItems) {
     QList<Todo> list = m_todos;
@@ -236,22 +244,14 @@ void TodoStore::rename(const QUuid& id, const QString& text) {
 }
 
 void TodoStore::setReminder(const QUuid& id, std::optional<Instant> at, const std::optional<QString>& repeatRule) {
-    const qsizetype i = indexOf(id);
-    if (i < 0) return;
-    QList<Todo> list = m_todos;
-    list[i].remindAt = at;
-    list[i].remindRepeat = at ? repeatRule : std::nullopt;
-    setTodos(std::move(list));
-    save();
+    editTodo(id, [&](Todo& t) {
+        t.remindAt = at;
+        t.remindRepeat = at ? repeatRule : std::nullopt;
+    });
 }
 
 void TodoStore::setEventID(const std::optional<QString>& eventID, const QUuid& id) {
-    const qsizetype i = indexOf(id);
-    if (i < 0) return;
-    QList<Todo> list = m_todos;
-    list[i].eventID = eventID;
-    setTodos(std::move(list));
-    save();
+    editTodo(id, [&](Todo& t) { t.eventID = eventID; });
 }
 
 void TodoStore::deleteTodo(const QUuid& id) {
@@ -278,10 +278,20 @@ void TodoStore::restore(const Todo& todo, qint64 index) {
 
 bool TodoStore::isDismissed(const QString& text) const {
     const QString key = keyOf(text);
-    return std::any_of(m_dismissed.cbegin(), m_dismissed.cend(), [&key](const QString& d) { return text::nfc(d) == key; });
+    return std::any_of(m_dismissed.cbegin(), m_dismissed.cend(),
+                       [&key](const QString& d) { return text::nfc(d) == key; });
 }
 
 // ---- private
+
+void TodoStore::editTodo(const QUuid& id, const std::function<void(Todo&)>& change) {
+    const qsizetype i = indexOf(id);
+    if (i < 0) return;
+    QList<Todo> list = m_todos;
+    change(list[i]);
+    setTodos(std::move(list));
+    save();
+}
 
 qsizetype TodoStore::indexOf(const QUuid& id) const {
     const auto it = std::find_if(m_todos.cbegin(), m_todos.cend(), [&id](const Todo& t) { return t.id == id; });
@@ -304,7 +314,9 @@ QList<Todo> TodoStore::partitioned(const QList<Todo>& list) {
     return out;
 }
 
-QString TodoStore::dayKey(Instant t) { return dates::dayString(t); }
+QString TodoStore::dayKey(Instant t) {
+    return dates::dayString(t);
+}
 
 bool TodoStore::load() {
     const auto bytes = m_file.read();
@@ -369,21 +381,21 @@ void TodoStore::setTodos(QList<Todo> next) {
     }
     for (const RowEdit& e : *edits) {
         switch (e.kind) {
-        case RowEdit::Kind::Remove:
-            emit todoAboutToBeRemoved(e.from);
-            m_todos.removeAt(e.from);
-            emit todoRemoved(e.from);
-            break;
-        case RowEdit::Kind::Insert:
-            emit todoAboutToBeInserted(e.to);
-            m_todos.insert(e.to, next[e.target]);
-            emit todoInserted(e.to);
-            break;
-        case RowEdit::Kind::Move:
-            emit todoAboutToBeMoved(e.from, e.to);
-            m_todos.move(e.from, e.to);
-            emit todoMoved(e.from, e.to);
-            break;
+            case RowEdit::Kind::Remove:
+                emit todoAboutToBeRemoved(e.from);
+                m_todos.removeAt(e.from);
+                emit todoRemoved(e.from);
+                break;
+            case RowEdit::Kind::Insert:
+                emit todoAboutToBeInserted(e.to);
+                m_todos.insert(e.to, next[e.target]);
+                emit todoInserted(e.to);
+                break;
+            case RowEdit::Kind::Move:
+                emit todoAboutToBeMoved(e.from, e.to);
+                m_todos.move(e.from, e.to);
+                emit todoMoved(e.from, e.to);
+                break;
         }
     }
     QList<int> changedRows;

@@ -33,7 +33,7 @@ public:
     // The content of todos.json.
     struct Persisted {
         QList<Todo> todos;
-        QString lastImportDay;              // "yyyy-MM-dd", empty before the first import
+        QString lastImportDay;                 // "yyyy-MM-dd", empty before the first import
         std::optional<QStringList> dismissed;  // normalised texts of deleted todos, oldest first
 
         // Compact UTF-8 JSON; absent when a value has no JSON form (an instant that is not finite).
@@ -120,6 +120,8 @@ private:
     void reloadIfChangedExternally();
     // Replaces the list, announcing the change row by row.
     void setTodos(QList<Todo> next);
+    // Changes a field of one todo (never its group) and saves; an unknown id changes nothing.
+    void editTodo(const QUuid& id, const std::function<void(Todo&)>& change);
     qsizetype indexOf(const QUuid& id) const;
     void undismiss(const QString& key);
 

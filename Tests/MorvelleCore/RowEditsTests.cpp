@@ -15,14 +15,18 @@ using Kind = RowEdit::Kind;
 std::vector<int> replay(std::vector<int> rows, const std::vector<RowEdit>& edits) {
     for (const RowEdit& e : edits) {
         switch (e.kind) {
-        case Kind::Remove: rows.erase(rows.begin() + e.from); break;
-        case Kind::Insert: rows.insert(rows.begin() + e.to, e.target); break;
-        case Kind::Move: {
-            const int row = rows[static_cast<size_t>(e.from)];
-            rows.erase(rows.begin() + e.from);
-            rows.insert(rows.begin() + e.to, row);
-            break;
-        }
+            case Kind::Remove:
+                rows.erase(rows.begin() + e.from);
+                break;
+            case Kind::Insert:
+                rows.insert(rows.begin() + e.to, e.target);
+                break;
+            case Kind::Move: {
+                const int row = rows[static_cast<size_t>(e.from)];
+                rows.erase(rows.begin() + e.from);
+                rows.insert(rows.begin() + e.to, row);
+                break;
+            }
         }
     }
     return rows;
@@ -89,9 +93,11 @@ TEST(PlanRowEditsRandom, ReachesTheNewListMovingOnlyRowsOutOfOrder) {
 
         std::vector<int> survivors;
         std::copy_if(current.begin(), current.end(), std::back_inserter(survivors), [](int t) { return t >= 0; });
-        const auto moves = std::count_if(edits->begin(), edits->end(), [](const RowEdit& e) { return e.kind == Kind::Move; });
+        const auto moves =
+            std::count_if(edits->begin(), edits->end(), [](const RowEdit& e) { return e.kind == Kind::Move; });
         EXPECT_EQ(moves, kept - longestIncreasingLength(survivors)) << "round " << round;
-        EXPECT_EQ(std::count_if(edits->begin(), edits->end(), [](const RowEdit& e) { return e.kind == Kind::Insert; }), newSize - kept);
+        EXPECT_EQ(std::count_if(edits->begin(), edits->end(), [](const RowEdit& e) { return e.kind == Kind::Insert; }),
+                  newSize - kept);
     }
 }
 

@@ -53,10 +53,11 @@ public:
                              mirror.move(first, to);
                              events.append(QStringLiteral("move %1 to %2").arg(first).arg(to));
                          });
-        QObject::connect(&model, &QAbstractItemModel::dataChanged, [this](const QModelIndex& from, const QModelIndex& to) {
-            EXPECT_EQ(from, to);
-            events.append(QStringLiteral("change %1").arg(from.row()));
-        });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                         [this](const QModelIndex& from, const QModelIndex& to) {
+                             EXPECT_EQ(from, to);
+                             events.append(QStringLiteral("change %1").arg(from.row()));
+                         });
         QObject::connect(&model, &QAbstractItemModel::modelReset, [this] {
             mirror = modelIds(m_model);
             events.append(QStringLiteral("reset"));
@@ -199,24 +200,35 @@ TEST_F(TodoListModelTest, StaysInStepThroughARandomDay) {
             return s.todos().isEmpty() ? QUuid() : s.todos()[static_cast<qsizetype>(random() % s.todos().size())].id;
         };
         switch (random() % 8) {
-        case 0: s.add(QStringLiteral("T%1").arg(step)); break;
-        case 1: s.toggle(pick()); break;
-        case 2: s.togglePrio(pick()); break;
-        case 3: s.move(pick(), static_cast<qint64>(random() % 12) - 2); break;
-        case 4:
-            if (!s.todos().isEmpty()) {
-                deleted.append(s.todos()[static_cast<qsizetype>(random() % s.todos().size())]);
-                s.deleteTodo(deleted.last().id);
-            }
-            break;
-        case 5:
-            if (!deleted.isEmpty()) s.restore(deleted.takeLast(), static_cast<qint64>(random() % 10));
-            break;
-        case 6: s.rename(pick(), QStringLiteral("R%1").arg(step)); break;
-        case 7:
-            s.ingest(morningOf(random() % 2 ? "2025-06-02" : "2025-06-03"),
-                     {actionItem(QStringLiteral("I%1").arg(step % 7)), actionItem(QStringLiteral("J%1").arg(step % 5), true)});
-            break;
+            case 0:
+                s.add(QStringLiteral("T%1").arg(step));
+                break;
+            case 1:
+                s.toggle(pick());
+                break;
+            case 2:
+                s.togglePrio(pick());
+                break;
+            case 3:
+                s.move(pick(), static_cast<qint64>(random() % 12) - 2);
+                break;
+            case 4:
+                if (!s.todos().isEmpty()) {
+                    deleted.append(s.todos()[static_cast<qsizetype>(random() % s.todos().size())]);
+                    s.deleteTodo(deleted.last().id);
+                }
+                break;
+            case 5:
+                if (!deleted.isEmpty()) s.restore(deleted.takeLast(), static_cast<qint64>(random() % 10));
+                break;
+            case 6:
+                s.rename(pick(), QStringLiteral("R%1").arg(step));
+                break;
+            case 7:
+                s.ingest(morningOf(random() % 2 ? "2025-06-02" : "2025-06-03"),
+                         {actionItem(QStringLiteral("I%1").arg(step % 7)),
+                          actionItem(QStringLiteral("J%1").arg(step % 5), true)});
+                break;
         }
         ASSERT_EQ(watcher.mirror, storeIds(s)) << "step " << step;
     }

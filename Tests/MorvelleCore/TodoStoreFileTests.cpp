@@ -45,9 +45,9 @@ QByteArray fileOf(std::initializer_list<QByteArray> todos, const QByteArray& top
 }
 
 const QByteArray kOneTodo = fileOf({todoJson("00000000-0000-0000-0000-000000000001", "One")});
-const QByteArray kTwoTodos = fileOf({todoJson("00000000-0000-0000-0000-000000000001", "One"),
-                                     todoJson("00000000-0000-0000-0000-000000000002", "Two")},
-                                    R"("lastImportDay":"2025-06-02","dismissed":["gone"])");
+const QByteArray kTwoTodos = fileOf(
+    {todoJson("00000000-0000-0000-0000-000000000001", "One"), todoJson("00000000-0000-0000-0000-000000000002", "Two")},
+    R"("lastImportDay":"2025-06-02","dismissed":["gone"])");
 
 class TodoStoreFile : public test::TodoStoreFixture {
 protected:
@@ -117,10 +117,12 @@ TEST_P(TodoStoreBadFile, LeavesTheStoreEmptyAndKeepsTheFileUntilTheFirstSaveBack
 INSTANTIATE_TEST_SUITE_P(
     Cases, TodoStoreBadFile,
     ::testing::Values(BadFileCase{"truncated", kTwoTodos.left(kTwoTodos.size() / 2)}, BadFileCase{"empty", ""},
-                      BadFileCase{"array", "[1,2]"}, BadFileCase{"numbersAsText", R"({"todos":"[]","lastImportDay":""})"},
+                      BadFileCase{"array", "[1,2]"},
+                      BadFileCase{"numbersAsText", R"({"todos":"[]","lastImportDay":""})"},
                       BadFileCase{"oneBadId", fileOf({todoJson("00000000-0000-0000-0000-000000000001", "One"),
                                                       todoJson("{00000000-0000-0000-0000-000000000002}", "Two")})},
-                      BadFileCase{"invalidUtf8", fileOf({todoJson("00000000-0000-0000-0000-000000000001", "\xFF\xFE")})},
+                      BadFileCase{"invalidUtf8",
+                                  fileOf({todoJson("00000000-0000-0000-0000-000000000001", "\xFF\xFE")})},
                       BadFileCase{"binary", QByteArray("\x00\x01\x02{", 4)}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -199,7 +201,8 @@ TEST_F(TodoStoreFile, AReloadDoesNotCallThePrioHook) {
     int calls = 0;
     s.onPrioChanged = [&calls](const Todo&) { ++calls; };
     runtime.advance(2.0);
-    writeOutside(path, fileOf({todoJson("00000000-0000-0000-0000-000000000001", "One", R"(,"prio":true)")}), 1'750'000'100);
+    writeOutside(path, fileOf({todoJson("00000000-0000-0000-0000-000000000001", "One", R"(,"prio":true)")}),
+                 1'750'000'100);
     runtime.advance(2.0);
     EXPECT_TRUE(s.todos()[0].isPrio());
     EXPECT_EQ(calls, 0);

@@ -29,7 +29,8 @@ inline Instant morningOf(const char* day) {
     return *dates::parseDay(QString::fromLatin1(day), QStringLiteral("Europe/Berlin")) + 9 * 3600;
 }
 
-inline BriefingActionItem actionItem(const QString& text, bool done = false, std::optional<QString> tag = std::nullopt) {
+inline BriefingActionItem actionItem(const QString& text, bool done = false,
+                                     std::optional<QString> tag = std::nullopt) {
     BriefingActionItem item;
     item.text = text;
     item.done = done;
@@ -94,8 +95,8 @@ protected:
     QList<QByteArray> saves;
 };
 
-#define SKIP_UNLESS_STORE_FILES_WRITE()                                                                   \
-    do {                                                                                                  \
+#define SKIP_UNLESS_STORE_FILES_WRITE()                                                                     \
+    do {                                                                                                    \
         if (!helpersWrite()) GTEST_SKIP() << "the store-file helpers of this build do not write files yet"; \
     } while (0)
 

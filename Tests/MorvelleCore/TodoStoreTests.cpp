@@ -60,7 +60,10 @@ const std::vector<StoreCase>& storeCases() {
          [](TodoStore& s, ManualRuntime&) {
              s.ingest(morningOf("2025-06-02") + 3600, {actionItem(" call  bob "), actionItem("PAY RENT")});
          },
-         0, [](const TodoStore& s, ManualRuntime&) { EXPECT_EQ(textsOf(s), list({"Call Bob", "Pay rent"})); }},
+         0,
+         [](const TodoStore& s, ManualRuntime&) {
+             EXPECT_EQ(textsOf(s), list({"Call Bob", "Pay rent"}));
+         }},
         {"ingest on a new day drops every done todo and saves with nothing to add",
          [](TodoStore& s, ManualRuntime&) {
              s.ingest(morningOf("2025-06-02"), {actionItem("From brief")});
@@ -87,17 +90,20 @@ const std::vector<StoreCase>& storeCases() {
          }},
         {"the first ingest with no import day is a new day",
          [](TodoStore& s, ManualRuntime&) { addDone(s, QStringLiteral("Done")); },
-         [](TodoStore& s, ManualRuntime&) { s.ingest(Briefing{QStringLiteral("2025-06-02.md"), morningOf("2025-06-02"), {}, {}}); },
+         [](TodoStore& s, ManualRuntime&) {
+             s.ingest(Briefing{QStringLiteral("2025-06-02.md"), morningOf("2025-06-02"), {}, {}});
+         },
          1,
          [](const TodoStore& s, ManualRuntime&) {
              EXPECT_TRUE(s.todos().isEmpty());
              EXPECT_EQ(s.lastImportDay(), kMonday);
          }},
-        {"the day key is the local day of the brief",
-         nothing,
+        {"the day key is the local day of the brief", nothing,
          // 23:30 UTC on Monday is already Tuesday in Berlin.
-         [](TodoStore& s, ManualRuntime&) { s.ingest(*dates::parseDay(kMonday, QStringLiteral("UTC")) + 23.5 * 3600, {}); }, 1,
-         [](const TodoStore& s, ManualRuntime&) { EXPECT_EQ(s.lastImportDay(), QStringLiteral("2025-06-03")); }},
+         [](TodoStore& s, ManualRuntime&) {
+             s.ingest(*dates::parseDay(kMonday, QStringLiteral("UTC")) + 23.5 * 3600, {});
+         },
+         1, [](const TodoStore& s, ManualRuntime&) { EXPECT_EQ(s.lastImportDay(), QStringLiteral("2025-06-03")); }},
         {"a line done on the previous day comes back on a new day, open or done as marked",
          [](TodoStore& s, ManualRuntime&) {
              s.ingest(morningOf("2025-06-02"), {actionItem("Call Bob"), actionItem("Pay rent")});
@@ -114,12 +120,11 @@ const std::vector<StoreCase>& storeCases() {
              EXPECT_FALSE(todoOf(s, QStringLiteral("Call Bob")).done);
              EXPECT_EQ(todoOf(s, QStringLiteral("Pay rent")).doneAt, 770003600.5);
          }},
-        {"a line marked done imports done at the moment of the import, behind the open ones",
-         nothing,
+        {"a line marked done imports done at the moment of the import, behind the open ones", nothing,
          [](TodoStore& s, ManualRuntime& rt) {
              rt.setNow(770000123.25);
-             s.ingest(morningOf("2025-06-02"),
-                      {actionItem("Done one", true, QStringLiteral("WRK")), actionItem("Open one", false, QStringLiteral("PRSNL"))});
+             s.ingest(morningOf("2025-06-02"), {actionItem("Done one", true, QStringLiteral("WRK")),
+                                                actionItem("Open one", false, QStringLiteral("PRSNL"))});
          },
          1,
          [](const TodoStore& s, ManualRuntime&) {
@@ -132,19 +137,29 @@ const std::vector<StoreCase>& storeCases() {
              EXPECT_EQ(done.source, QStringLiteral("brief"));
              EXPECT_FALSE(todoOf(s, QStringLiteral("Open one")).doneAt);
          }},
-        {"two lines of one brief that normalise alike both become todos",
-         nothing,
-         [](TodoStore& s, ManualRuntime&) { s.ingest(morningOf("2025-06-02"), {actionItem("Call Bob"), actionItem("call  bob")}); },
-         1, [](const TodoStore& s, ManualRuntime&) { EXPECT_EQ(textsOf(s), list({"Call Bob", "call  bob"})); }},
+        {"two lines of one brief that normalise alike both become todos", nothing,
+         [](TodoStore& s, ManualRuntime&) {
+             s.ingest(morningOf("2025-06-02"), {actionItem("Call Bob"), actionItem("call  bob")});
+         },
+         1,
+         [](const TodoStore& s, ManualRuntime&) {
+             EXPECT_EQ(textsOf(s), list({"Call Bob", "call  bob"}));
+         }},
         {"a line already a todo of another brief is not imported again",
          [](TodoStore& s, ManualRuntime&) { s.add(QStringLiteral("Call Bob")); },
-         [](TodoStore& s, ManualRuntime&) { s.ingest(morningOf("2025-06-02"), {actionItem("call bob"), actionItem("New")}); }, 1,
-         [](const TodoStore& s, ManualRuntime&) { EXPECT_EQ(textsOf(s), list({"Call Bob", "New"})); }},
+         [](TodoStore& s, ManualRuntime&) {
+             s.ingest(morningOf("2025-06-02"), {actionItem("call bob"), actionItem("New")});
+         },
+         1,
+         [](const TodoStore& s, ManualRuntime&) {
+             EXPECT_EQ(textsOf(s), list({"Call Bob", "New"}));
+         }},
 
         // calendar
-        {"the same two titles from the calendar give one todo: the first, trimmed, its case kept",
-         nothing,
-         [](TodoStore& s, ManualRuntime&) { s.importCalendarTodos({QStringLiteral("  Call Bob \n"), QStringLiteral("call  bob")}); },
+        {"the same two titles from the calendar give one todo: the first, trimmed, its case kept", nothing,
+         [](TodoStore& s, ManualRuntime&) {
+             s.importCalendarTodos({QStringLiteral("  Call Bob \n"), QStringLiteral("call  bob")});
+         },
          1,
          [](const TodoStore& s, ManualRuntime&) {
              EXPECT_EQ(textsOf(s), list({"Call Bob"}));
@@ -160,10 +175,16 @@ const std::vector<StoreCase>& storeCases() {
              s.importCalendarTodos({});
              s.importCalendarTodos({QStringLiteral("CALL BOB"), QStringLiteral("  "), QString()});
          },
-         0, [](const TodoStore& s, ManualRuntime&) { EXPECT_EQ(textsOf(s), list({"Call Bob", "Done"})); }},
+         0,
+         [](const TodoStore& s, ManualRuntime&) {
+             EXPECT_EQ(textsOf(s), list({"Call Bob", "Done"}));
+         }},
         {"calendar todos join the open group in front of the done ones",
          [](TodoStore& s, ManualRuntime&) { addDone(s, QStringLiteral("Done")); },
-         [](TodoStore& s, ManualRuntime&) { s.importCalendarTodos({QStringLiteral("Standup"), QStringLiteral("Review")}); }, 1,
+         [](TodoStore& s, ManualRuntime&) {
+             s.importCalendarTodos({QStringLiteral("Standup"), QStringLiteral("Review")});
+         },
+         1,
          [](const TodoStore& s, ManualRuntime&) {
              EXPECT_EQ(textsOf(s), list({"Standup", "Review", "Done"}));
              EXPECT_TRUE(s.lastImportDay().isEmpty());
@@ -227,7 +248,9 @@ const std::vector<StoreCase>& storeCases() {
              s.deleteTodo(idOf(s, QStringLiteral("B")));
          },
          [](TodoStore& s, ManualRuntime&) { s.deleteTodo(idOf(s, QStringLiteral("a"))); }, 1,
-         [](const TodoStore& s, ManualRuntime&) { EXPECT_EQ(s.dismissed(), list({"b", "a"})); }},
+         [](const TodoStore& s, ManualRuntime&) {
+             EXPECT_EQ(s.dismissed(), list({"b", "a"}));
+         }},
         {"the 151st dismissal drops the oldest, which can then be imported again",
          [](TodoStore& s, ManualRuntime&) {
              for (int i = 0; i <= 150; ++i) {
@@ -238,10 +261,11 @@ const std::vector<StoreCase>& storeCases() {
              EXPECT_EQ(s.dismissed().size(), 150);
              EXPECT_EQ(s.dismissed().first(), QStringLiteral("t 1"));
          },
-         [](TodoStore& s, ManualRuntime&) { s.importCalendarTodos({QStringLiteral("T 0"), QStringLiteral("T 1")}); }, 1,
-         [](const TodoStore& s, ManualRuntime&) { EXPECT_EQ(textsOf(s), list({"T 0"})); }},
-        {"deleting an unknown id still saves",
-         [](TodoStore& s, ManualRuntime&) { s.add(QStringLiteral("A")); },
+         [](TodoStore& s, ManualRuntime&) {
+             s.importCalendarTodos({QStringLiteral("T 0"), QStringLiteral("T 1")});
+         },
+         1, [](const TodoStore& s, ManualRuntime&) { EXPECT_EQ(textsOf(s), list({"T 0"})); }},
+        {"deleting an unknown id still saves", [](TodoStore& s, ManualRuntime&) { s.add(QStringLiteral("A")); },
          [](TodoStore& s, ManualRuntime&) { s.deleteTodo(QUuid::createUuid()); }, 1,
          [](const TodoStore& s, ManualRuntime&) {
              EXPECT_EQ(textsOf(s), list({"A"}));
@@ -270,7 +294,10 @@ const std::vector<StoreCase>& storeCases() {
              s.add(QStringLiteral("Other"));
              s.addLinked(QStringLiteral("Call Bob"), QStringLiteral("old-key"), false);
          },
-         [](TodoStore& s, ManualRuntime&) { s.addLinked(QStringLiteral(" call  bob "), QStringLiteral("new-key"), true); }, 1,
+         [](TodoStore& s, ManualRuntime&) {
+             s.addLinked(QStringLiteral(" call  bob "), QStringLiteral("new-key"), true);
+         },
+         1,
          [](const TodoStore& s, ManualRuntime&) {
              EXPECT_EQ(textsOf(s), list({"Call Bob", "Other"}));
              const Todo& t = todoOf(s, QStringLiteral("Call Bob"));
@@ -373,7 +400,9 @@ const std::vector<StoreCase>& storeCases() {
              s.add(QStringLiteral("A"));
              s.setReminder(idOf(s, QStringLiteral("A")), 770086400.0, QStringLiteral("weekly"));
          },
-         [](TodoStore& s, ManualRuntime&) { s.setReminder(idOf(s, QStringLiteral("A")), std::nullopt, QStringLiteral("daily")); },
+         [](TodoStore& s, ManualRuntime&) {
+             s.setReminder(idOf(s, QStringLiteral("A")), std::nullopt, QStringLiteral("daily"));
+         },
          1,
          [](const TodoStore& s, ManualRuntime&) {
              EXPECT_FALSE(s.todos()[0].remindAt);
@@ -406,13 +435,13 @@ const std::vector<StoreCase>& storeCases() {
              s.deleteTodo(idOf(s, QStringLiteral("Old")));
              s.add(QStringLiteral("Call Bob"));
          },
-         [](TodoStore& s, ManualRuntime&) { s.rename(idOf(s, QStringLiteral("Call Bob")), QStringLiteral(" old ")); }, 1,
+         [](TodoStore& s, ManualRuntime&) { s.rename(idOf(s, QStringLiteral("Call Bob")), QStringLiteral(" old ")); },
+         1,
          [](const TodoStore& s, ManualRuntime&) {
              EXPECT_EQ(textsOf(s), list({"old"}));
              EXPECT_TRUE(s.isDismissed(QStringLiteral("old")));
          }},
-        {"an event id is stored and cleared",
-         [](TodoStore& s, ManualRuntime&) { s.add(QStringLiteral("A")); },
+        {"an event id is stored and cleared", [](TodoStore& s, ManualRuntime&) { s.add(QStringLiteral("A")); },
          [](TodoStore& s, ManualRuntime&) {
              s.setEventID(QStringLiteral("EV-1"), idOf(s, QStringLiteral("A")));
              EXPECT_EQ(s.todos()[0].eventID, QStringLiteral("EV-1"));
@@ -487,18 +516,18 @@ TEST_P(TodoStoreMove, ClampsTheIndexAndKeepsTheTodoInItsGroup) {
     EXPECT_EQ(textsOf(s), list(c.order));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TodoStoreMove,
-                         ::testing::Values(MoveCase{"O3", -5, {"P1", "P2", "O3", "O1", "O2", "D1", "D2"}},
-                                           MoveCase{"O1", 1000, {"P1", "P2", "O2", "O3", "O1", "D1", "D2"}},
-                                           MoveCase{"O2", 3, {"P1", "P2", "O1", "O2", "O3", "D1", "D2"}},
-                                           MoveCase{"O3", 1, {"P1", "P2", "O3", "O1", "O2", "D1", "D2"}},
-                                           MoveCase{"P1", 5, {"P2", "P1", "O1", "O2", "O3", "D1", "D2"}},
-                                           MoveCase{"O1", 3, {"P1", "P2", "O2", "O1", "O3", "D1", "D2"}},
-                                           MoveCase{"D2", 0, {"P1", "P2", "O1", "O2", "O3", "D2", "D1"}},
-                                           MoveCase{"P1", 1000, {"P2", "P1", "O1", "O2", "O3", "D1", "D2"}},
-                                           MoveCase{"O1", 0, {"P1", "P2", "O1", "O2", "O3", "D1", "D2"}},
-                                           MoveCase{"P2", std::numeric_limits<qint64>::min(),
-                                                    {"P2", "P1", "O1", "O2", "O3", "D1", "D2"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TodoStoreMove,
+    ::testing::Values(MoveCase{"O3", -5, {"P1", "P2", "O3", "O1", "O2", "D1", "D2"}},
+                      MoveCase{"O1", 1000, {"P1", "P2", "O2", "O3", "O1", "D1", "D2"}},
+                      MoveCase{"O2", 3, {"P1", "P2", "O1", "O2", "O3", "D1", "D2"}},
+                      MoveCase{"O3", 1, {"P1", "P2", "O3", "O1", "O2", "D1", "D2"}},
+                      MoveCase{"P1", 5, {"P2", "P1", "O1", "O2", "O3", "D1", "D2"}},
+                      MoveCase{"O1", 3, {"P1", "P2", "O2", "O1", "O3", "D1", "D2"}},
+                      MoveCase{"D2", 0, {"P1", "P2", "O1", "O2", "O3", "D2", "D1"}},
+                      MoveCase{"P1", 1000, {"P2", "P1", "O1", "O2", "O3", "D1", "D2"}},
+                      MoveCase{"O1", 0, {"P1", "P2", "O1", "O2", "O3", "D1", "D2"}},
+                      MoveCase{"P2", std::numeric_limits<qint64>::min(), {"P2", "P1", "O1", "O2", "O3", "D1", "D2"}}));
 
 // ---- togglePrio and its callback
 
@@ -528,7 +557,7 @@ TEST_F(TodoStoreOps, TogglePrioCallsBackOnceAfterTheSaveWithTheChangedTodo) {
     ASSERT_TRUE(calls[1].prio);
     EXPECT_FALSE(*calls[1].prio);
     ASSERT_TRUE(todoOf(s, QStringLiteral("B")).prio);  // false, not absent
-    EXPECT_EQ(textsOf(s), list({"B", "A"}));          // the open group keeps its order
+    EXPECT_EQ(textsOf(s), list({"B", "A"}));           // the open group keeps its order
 
     s.addLinked(QStringLiteral("a"), std::nullopt, true);
     EXPECT_EQ(calls.size(), 2);  // linking flags without the callback

@@ -63,7 +63,8 @@ const std::vector<DecodeCase>& decodeCases() {
          true,
          [](const Persisted& p) {
              const Todo& t = p.todos[0];
-             EXPECT_FALSE(t.doneAt || t.prio || t.sourceItemKey || t.remindAt || t.remindRepeat || t.eventID || t.source);
+             EXPECT_FALSE(t.doneAt || t.prio || t.sourceItemKey || t.remindAt || t.remindRepeat || t.eventID ||
+                          t.source);
          }},
         {"unknown keys in a todo and at the top are ignored",
          fileWith(minimalTodo(R"("colour":"red","nested":{"a":[1]})"), R"("lastImportDay":"","version":3)"), true,
@@ -72,8 +73,11 @@ const std::vector<DecodeCase>& decodeCases() {
         {"dismissed null", fileWith(minimalTodo(), R"("lastImportDay":"","dismissed":null)"), true,
          [](const Persisted& p) { EXPECT_FALSE(p.dismissed); }},
         {"dismissed kept in order", fileWith(minimalTodo(), R"("lastImportDay":"","dismissed":["b","a"])"), true,
-         [](const Persisted& p) { EXPECT_EQ(*p.dismissed, (QStringList{"b", "a"})); }},
-        {"lower-case id", R"({"todos":[{"id":"6f9619ff-8b86-d011-b42d-00c04fc964ff","text":"x","done":true,"createdAt":0}],"lastImportDay":""})",
+         [](const Persisted& p) {
+             EXPECT_EQ(*p.dismissed, (QStringList{"b", "a"}));
+         }},
+        {"lower-case id",
+         R"({"todos":[{"id":"6f9619ff-8b86-d011-b42d-00c04fc964ff","text":"x","done":true,"createdAt":0}],"lastImportDay":""})",
          true, [](const Persisted& p) { EXPECT_EQ(uuidText(p.todos[0].id), QString::fromLatin1(kId)); }},
         {"doneAt 0 is the reference date", fileWith(minimalTodo(R"("doneAt":0)")), true,
          [](const Persisted& p) { EXPECT_EQ(*p.todos[0].doneAt, 0.0); }},
@@ -85,16 +89,41 @@ const std::vector<DecodeCase>& decodeCases() {
         {"a todo without createdAt rejects the file",
          R"({"todos":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"a","done":false,"createdAt":1},)"
          R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FE","text":"b","done":false}],"lastImportDay":""})",
-         false, {}},
-        {"braced id", fileWith(R"("id":"{6F9619FF-8B86-D011-B42D-00C04FC964FF}","text":"a","done":false,"createdAt":1)"), false, {}},
-        {"id without hyphens", fileWith(R"("id":"6F9619FF8B86D011B42D00C04FC964FF","text":"a","done":false,"createdAt":1)"), false, {}},
-        {"urn id", fileWith(R"("id":"urn:uuid:6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"a","done":false,"createdAt":1)"), false, {}},
-        {"id with a non-hex digit", fileWith(R"("id":"6F9619FF-8B86-D011-B42D-00C04FC964FG","text":"a","done":false,"createdAt":1)"), false, {}},
-        {"id with a hyphen out of place", fileWith(R"("id":"6F9619F-F8B86-D011-B42D-00C04FC964FF","text":"a","done":false,"createdAt":1)"), false, {}},
+         false,
+         {}},
+        {"braced id",
+         fileWith(R"("id":"{6F9619FF-8B86-D011-B42D-00C04FC964FF}","text":"a","done":false,"createdAt":1)"),
+         false,
+         {}},
+        {"id without hyphens",
+         fileWith(R"("id":"6F9619FF8B86D011B42D00C04FC964FF","text":"a","done":false,"createdAt":1)"),
+         false,
+         {}},
+        {"urn id",
+         fileWith(R"("id":"urn:uuid:6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"a","done":false,"createdAt":1)"),
+         false,
+         {}},
+        {"id with a non-hex digit",
+         fileWith(R"("id":"6F9619FF-8B86-D011-B42D-00C04FC964FG","text":"a","done":false,"createdAt":1)"),
+         false,
+         {}},
+        {"id with a hyphen out of place",
+         fileWith(R"("id":"6F9619F-F8B86-D011-B42D-00C04FC964FF","text":"a","done":false,"createdAt":1)"),
+         false,
+         {}},
         {"id as a number", fileWith(R"("id":7,"text":"a","done":false,"createdAt":1)"), false, {}},
-        {"done as 1", fileWith(R"("id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"a","done":1,"createdAt":1)"), false, {}},
-        {"createdAt as text", fileWith(R"("id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"a","done":false,"createdAt":"1")"), false, {}},
-        {"text null", fileWith(R"("id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":null,"done":false,"createdAt":1)"), false, {}},
+        {"done as 1",
+         fileWith(R"("id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"a","done":1,"createdAt":1)"),
+         false,
+         {}},
+        {"createdAt as text",
+         fileWith(R"("id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"a","done":false,"createdAt":"1")"),
+         false,
+         {}},
+        {"text null",
+         fileWith(R"("id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":null,"done":false,"createdAt":1)"),
+         false,
+         {}},
         {"prio as text", fileWith(minimalTodo(R"("prio":"true")")), false, {}},
         {"remindAt as text", fileWith(minimalTodo(R"("remindAt":"soon")")), false, {}},
         {"dismissed with a number", fileWith(minimalTodo(), R"("lastImportDay":"","dismissed":["a",1])"), false, {}},
@@ -120,12 +149,11 @@ TEST_P(DecodeTodosFile, AcceptsWholeFilesOrNothing) {
     if (p && c.check) c.check(*p);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DecodeTodosFile, ::testing::ValuesIn(decodeCases()),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* s = info.param.name; *s; ++s) name += std::isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, DecodeTodosFile, ::testing::ValuesIn(decodeCases()), [](const auto& info) {
+    std::string name;
+    for (const char* s = info.param.name; *s; ++s) name += std::isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
+    return name;
+});
 
 // ---- encoding
 
@@ -149,12 +177,14 @@ TEST(TodosFileEncoding, WritesTheFieldsInOrderCompactWithAbsentOnesLeftOut) {
 
     const auto bytes = Persisted{{full, bare}, QStringLiteral("2025-06-02"), QStringList{"a"}}.encode();
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(*bytes,
-              QByteArray(R"({"todos":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"Call \"Bob\"\n","tag":"WRK",)"
-                         R"("done":true,"doneAt":0.5,"createdAt":-2,"prio":false,"sourceItemKey":"call-bob","remindAt":1000000000.25,)"
-                         R"("remindRepeat":"daily","eventID":"E1","source":"brief"},)"
-                         R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"x","done":false,"createdAt":0}],)"
-                         R"("lastImportDay":"2025-06-02","dismissed":["a"]})"));
+    EXPECT_EQ(
+        *bytes,
+        QByteArray(
+            R"({"todos":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"Call \"Bob\"\n","tag":"WRK",)"
+            R"("done":true,"doneAt":0.5,"createdAt":-2,"prio":false,"sourceItemKey":"call-bob","remindAt":1000000000.25,)"
+            R"("remindRepeat":"daily","eventID":"E1","source":"brief"},)"
+            R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","text":"x","done":false,"createdAt":0}],)"
+            R"("lastImportDay":"2025-06-02","dismissed":["a"]})"));
     const auto back = Persisted::decode(*bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->todos, (QList<Todo>{full, bare}));
@@ -228,12 +258,14 @@ struct NormaliseCase {
 
 const std::vector<NormaliseCase>& normaliseCases() {
     static const std::vector<NormaliseCase> cases = {
-        {"ends trimmed first, then one pass", QStringLiteral("  Call  Bob   Today "), QStringLiteral("call bob  today")},
+        {"ends trimmed first, then one pass", QStringLiteral("  Call  Bob   Today "),
+         QStringLiteral("call bob  today")},
         {"only white space", QStringLiteral(" \t\n\r\u00A0\u2028\u2029\u0085\u000B\u000C"), QString()},
         {"three spaces become two", QStringLiteral("a   b"), QStringLiteral("a  b")},
         {"four spaces become two", QStringLiteral("a    b"), QStringLiteral("a  b")},
         {"five spaces become three", QStringLiteral("a     b"), QStringLiteral("a   b")},
-        {"inner tabs and no-break spaces stay", QStringLiteral("a\t\tb\u00A0\u00A0c"), QStringLiteral("a\t\tb\u00A0\u00A0c")},
+        {"inner tabs and no-break spaces stay", QStringLiteral("a\t\tb\u00A0\u00A0c"),
+         QStringLiteral("a\t\tb\u00A0\u00A0c")},
         {"outer no-break space and separators go", QStringLiteral("\u00A0\u2003X\u2029\u0085"), QStringLiteral("x")},
         {"lower-casing is not Turkish", QStringLiteral("İSTANBUL"), QStringLiteral("i\u0307stanbul")},
         {"non-Latin letters lower-case", QStringLiteral("ÄÖÜ ΑΒΓ"), QStringLiteral("äöü αβγ")},
@@ -331,7 +363,8 @@ TEST(StrictUuid, AcceptsOnlyTheHyphenatedThirtySixCharacterForm) {
                             "6F9619FF-8B86-D011-B42D-00C04FC964F\u00DF", "6F9619FF+8B86-D011-B42D-00C04FC964FF"}) {
         EXPECT_FALSE(parseStrictUuid(QString::fromUtf8(bad))) << bad;
     }
-    EXPECT_EQ(uuidText(*parseStrictUuid(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"))), QString::fromLatin1(kId));
+    EXPECT_EQ(uuidText(*parseStrictUuid(QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"))),
+              QString::fromLatin1(kId));
 }
 
 }  // namespace

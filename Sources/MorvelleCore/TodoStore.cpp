@@ -327,9 +327,10 @@ bool TodoStore::load() {
         return false;
     }
     m_file.markDecoded();
-    setTodos(partitioned(record->todos));
+    // The private fields first, so observers of the list already see the dismissed texts.
     m_lastImportDay = std::move(record->lastImportDay);
     m_dismissed = record->dismissed.value_or(QStringList{});
+    setTodos(partitioned(record->todos));
     return true;
 }
 

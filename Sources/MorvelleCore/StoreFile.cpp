@@ -15,22 +15,32 @@ struct StoreFile::State {
     bool keepBeforeOverwrite = false;
 };
 
-StoreFile::StoreFile(QString path) : m_state(std::make_shared<State>()) { m_state->path = std::move(path); }
+StoreFile::StoreFile(QString path) : m_state(std::make_shared<State>()) {
+    m_state->path = std::move(path);
+}
 
 StoreFile::~StoreFile() = default;
 
-const QString& StoreFile::path() const { return m_state->path; }
+const QString& StoreFile::path() const {
+    return m_state->path;
+}
 
-QString StoreFile::backupPath() const { return m_state->path + QStringLiteral(".bak"); }
+QString StoreFile::backupPath() const {
+    return m_state->path + QStringLiteral(".bak");
+}
 
 std::optional<QByteArray> StoreFile::read() const {
     TodoStore::ensureDownloaded(m_state->path, 1.5);
     return files::readAll(m_state->path);
 }
 
-void StoreFile::markUndecodable() { m_state->keepBeforeOverwrite = true; }
+void StoreFile::markUndecodable() {
+    m_state->keepBeforeOverwrite = true;
+}
 
-void StoreFile::markDecoded() { m_state->keepBeforeOverwrite = false; }
+void StoreFile::markDecoded() {
+    m_state->keepBeforeOverwrite = false;
+}
 
 void StoreFile::save(const QByteArray& bytes) {
     if (m_state->keepBeforeOverwrite) {
@@ -57,8 +67,12 @@ bool StoreFile::changedOutside() {
     return changed;
 }
 
-std::optional<Instant> StoreFile::lastKnownMtime() const { return m_state->lastKnownMtime; }
+std::optional<Instant> StoreFile::lastKnownMtime() const {
+    return m_state->lastKnownMtime;
+}
 
-int StoreFile::writesInFlight() const { return m_state->inFlight; }
+int StoreFile::writesInFlight() const {
+    return m_state->inFlight;
+}
 
 }  // namespace morvelle

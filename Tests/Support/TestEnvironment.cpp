@@ -1,12 +1,18 @@
 #include "Support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 
+#include <cctype>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace morvelle::test {
 
@@ -30,7 +36,9 @@ void isolateUserFolders() {
     QDir().mkpath(dir.path() + QStringLiteral("/run"));
 }
 
-QString testHome() { return homePath(); }
+QString testHome() {
+    return homePath();
+}
 
 QString makeTempFolder(const QString& hint) {
     const QString path = homePath() + QStringLiteral("/") + hint + QStringLiteral("-") +
@@ -49,6 +57,33 @@ QByteArray readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void setModificationTime(const QString& path, double unixSeconds) {
+    timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(unixSeconds);
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
+std::string caseName(std::string_view description) {
+    std::string name(description);
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
 }
 
 }  // namespace morvelle::test

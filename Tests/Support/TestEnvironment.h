@@ -2,6 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+
+#include <string>
+#include <string_view>
+
 namespace morvelle::test {
 
 // Points HOME and the XDG base folders at a new temporary folder for the whole test program.
@@ -17,5 +22,16 @@ QString makeTempFolder(const QString& hint = QStringLiteral("t"));
 void writeFile(const QString& path, const QByteArray& bytes);
 
 QByteArray readFile(const QString& path);
+
+// Runs the main thread's event loop until done() holds; false when timeoutMs passed first.
+// For tests that talk to real services (a session bus, a local server, a child process).
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+
+// Sets a file's modification time (whole seconds since the Unix epoch): file-system clocks are too
+// coarse for tests that need one write to be strictly later than another.
+void setModificationTime(const QString& path, double unixSeconds);
+
+// A GoogleTest parameter name made from a case's description ("a b-c" -> "a_b_c").
+std::string caseName(std::string_view description);
 
 }  // namespace morvelle::test

@@ -8,6 +8,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -84,6 +85,34 @@ QString format(Instant t, const QString& pattern, const QString& localeId, const
     icu::UnicodeString out;
     fmt.format(udateFromInstant(t), out);
     return fromIcu(out);
+}
+
+struct UserCalendarFormatter::Impl {
+    std::unique_ptr<icu::SimpleDateFormat> format;
+};
+
+UserCalendarFormatter::UserCalendarFormatter(const QString& pattern, const QString& zoneId) : d(std::make_unique<Impl>()) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString p(reinterpret_cast<const UChar*>(pattern.utf16()), static_cast<int32_t>(pattern.size()));
+    auto fmt = std::make_unique<icu::SimpleDateFormat>(p, localeFor({}), status);
+    if (U_FAILURE(status)) return;
+    std::unique_ptr<icu::Calendar> cal = userCalendar(zoneId);
+    if (!cal) return;
+    fmt->adoptCalendar(cal.release());
+    d->format = std::move(fmt);
+}
+
+UserCalendarFormatter::~UserCalendarFormatter() = default;
+
+QString UserCalendarFormatter::format(Instant t) const {
+    if (!d->format) return {};
+    icu::UnicodeString out;
+    d->format->format(udateFromInstant(t), out);
+    return fromIcu(out);
+}
+
+QString formatInUserCalendar(Instant t, const QString& pattern, const QString& zoneId) {
+    return UserCalendarFormatter(pattern, zoneId).format(t);
 }
 
 QString dayString(Instant t, const QString& zoneId) { return format(t, QStringLiteral("yyyy-MM-dd"), QStringLiteral("en_US_POSIX"), zoneId); }
@@ -167,6 +196,46 @@ Components components(Instant t, const QString& zoneId) {
     c.weekday = cal->get(UCAL_DAY_OF_WEEK, status);
     c.fraction = ms / 1000.0 - std::floor(ms / 1000.0);
     return c;
+}
+
+std::optional<Instant> instantFromLocal(int year, int month, int day, int hour, int minute, int second,
+                                        const QString& zoneId) {
+    if (month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 60)
+        return std::nullopt;
+    auto cal = gregorian(zoneId);
+    if (!cal) return std::nullopt;
+    // Lenient, so skipped wall times resolve; the day is checked by hand instead.
+    cal->setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
+    cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    UErrorCode status = U_ZERO_ERROR;
+    cal->clear();
+    cal->set(UCAL_EXTENDED_YEAR, year);
+    cal->set(UCAL_MONTH, month - 1);
+    cal->set(UCAL_DATE, 1);
+    if (day > cal->getActualMaximum(UCAL_DAY_OF_MONTH, status) || U_FAILURE(status)) return std::nullopt;
+    cal->set(UCAL_DATE, day);
+    cal->set(UCAL_HOUR_OF_DAY, hour);
+    cal->set(UCAL_MINUTE, minute);
+    cal->set(UCAL_SECOND, std::min(second, 59));  // a leap second reads as :59
+    const UDate out = cal->getTime(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return instantFromUDate(out);
+}
+
+std::optional<QString> knownTimeZoneId(const QString& name) {
+    if (name.isEmpty()) return std::nullopt;
+    const icu::UnicodeString u(reinterpret_cast<const UChar*>(name.utf16()), static_cast<int32_t>(name.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString canonical;
+    UBool isSystem = false;
+    icu::TimeZone::getCanonicalID(u, canonical, isSystem, status);
+    if (U_SUCCESS(status) && isSystem) return name;
+    status = U_ZERO_ERROR;
+    icu::UnicodeString mapped;
+    icu::TimeZone::getIDForWindowsID(u, nullptr, mapped, status);
+    if (U_SUCCESS(status) && !mapped.isEmpty()) return fromIcu(mapped);
+    return std::nullopt;
 }
 
 QString iso8601UTC(Instant t) {

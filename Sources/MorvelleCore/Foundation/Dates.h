@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // Calendar work over ICU: Gregorian calendar unless the user's own calendar is asked for.
@@ -16,6 +17,22 @@ void setTimeZoneOverride(const QString& zoneId);
 // Formats with an ICU pattern, in a locale ("en_US_POSIX", "en_US"; empty: the user's current
 // locale) and a zone (empty: the current zone), in the Gregorian calendar.
 QString format(Instant t, const QString& pattern, const QString& localeId, const QString& zoneId = {});
+// The same in the user's current locale with that locale's own calendar (a Buddhist year in th_TH).
+QString formatInUserCalendar(Instant t, const QString& pattern, const QString& zoneId = {});
+
+// formatInUserCalendar made once and used for many instants (empty text for a broken pattern).
+class UserCalendarFormatter {
+public:
+    explicit UserCalendarFormatter(const QString& pattern, const QString& zoneId = {});
+    ~UserCalendarFormatter();
+    UserCalendarFormatter(const UserCalendarFormatter&) = delete;
+    UserCalendarFormatter& operator=(const UserCalendarFormatter&) = delete;
+    QString format(Instant t) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 // "yyyy-MM-dd" of t in en_US_POSIX, Gregorian, local time: brief names and the import day.
 QString dayString(Instant t, const QString& zoneId = {});
@@ -42,6 +59,16 @@ struct Components {
     double fraction = 0;
 };
 Components components(Instant t, const QString& zoneId = {});
+
+// The instant of a local date and time (Gregorian) in the zone. A wall time that a clock change
+// skips reads with the offset before the change; one that happens twice is its first occurrence.
+// Absent when the zone has no such date.
+std::optional<Instant> instantFromLocal(int year, int month, int day, int hour, int minute, int second,
+                                        const QString& zoneId = {});
+
+// The ICU zone id for a zone name: an id ICU knows as it is, a Windows zone name mapped to its
+// IANA id; absent for anything else (ICU would silently read an unknown id as GMT).
+std::optional<QString> knownTimeZoneId(const QString& name);
 
 // ISO 8601 in UTC with whole seconds and "Z": "2025-06-02T08:30:00Z".
 QString iso8601UTC(Instant t);

@@ -102,52 +102,82 @@ QByteArray Writer::take() {
 
 void Writer::appendString(QStringView s) {
     static constexpr char hex[] = "0123456789abcdef";
-    auto escapeUnit = [this](char16_t u) {
-        m_out.append("\\u");
-        for (int shift = 12; shift >= 0; shift -= 4) m_out.append(hex[(u >> shift) & 0xF]);
+    // At most 6 bytes per UTF-16 unit (\uXXXX), plus the quotes: write into the reserved tail.
+    const qsizetype start = m_out.size();
+    m_out.resize(start + s.size() * 6 + 2);
+    char* out = m_out.data() + start;
+    auto escapeUnit = [&out](char16_t u) {
+        *out++ = '\\';
+        *out++ = 'u';
+        for (int shift = 12; shift >= 0; shift -= 4) *out++ = hex[(u >> shift) & 0xF];
     };
-    m_out.append('"');
+    *out++ = '"';
     const qsizetype n = s.size();
+    const QChar* units = s.data();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = s[i].unicode();
+        const char16_t u = units[i].unicode();
         if (u < 0x80) {
             switch (u) {
-            case u'"': m_out.append("\\\""); break;
-            case u'\\': m_out.append("\\\\"); break;
-            case u'\b': m_out.append("\\b"); break;
-            case u'\f': m_out.append("\\f"); break;
-            case u'\n': m_out.append("\\n"); break;
-            case u'\r': m_out.append("\\r"); break;
-            case u'\t': m_out.append("\\t"); break;
-            default:
-                if (u < 0x20) escapeUnit(u);
-                else m_out.append(static_cast<char>(u));
+                case u'"':
+                    *out++ = '\\';
+                    *out++ = '"';
+                    break;
+                case u'\\':
+                    *out++ = '\\';
+                    *out++ = '\\';
+                    break;
+                case u'\b':
+                    *out++ = '\\';
+                    *out++ = 'b';
+                    break;
+                case u'\f':
+                    *out++ = '\\';
+                    *out++ = 'f';
+                    break;
+                case u'\n':
+                    *out++ = '\\';
+                    *out++ = 'n';
+                    break;
+                case u'\r':
+                    *out++ = '\\';
+                    *out++ = 'r';
+                    break;
+                case u'\t':
+                    *out++ = '\\';
+                    *out++ = 't';
+                    break;
+                default:
+                    if (u < 0x20)
+                        escapeUnit(u);
+                    else
+                        *out++ = static_cast<char>(u);
             }
             continue;
         }
         char32_t c = u;
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(s[i + 1].unicode())) {
-            c = QChar::surrogateToUcs4(u, s[i + 1].unicode());
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(units[i + 1].unicode())) {
+            c = QChar::surrogateToUcs4(u, units[i + 1].unicode());
             ++i;
         } else if (QChar::isSurrogate(u)) {
             escapeUnit(u);
             continue;
         }
         if (c < 0x800) {
-            m_out.append(static_cast<char>(0xC0 | (c >> 6)));
-            m_out.append(static_cast<char>(0x80 | (c & 0x3F)));
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            m_out.append(static_cast<char>(0xE0 | (c >> 12)));
-            m_out.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            m_out.append(static_cast<char>(0x80 | (c & 0x3F)));
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            m_out.append(static_cast<char>(0xF0 | (c >> 18)));
-            m_out.append(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            m_out.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            m_out.append(static_cast<char>(0x80 | (c & 0x3F)));
+            *out++ = static_cast<char>(0xF0 | (c >> 18));
+            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    m_out.append('"');
+    *out++ = '"';
+    m_out.resize(out - m_out.data());
 }
 
 }  // namespace morvelle::json

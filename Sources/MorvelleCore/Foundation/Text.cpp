@@ -111,8 +111,12 @@ QString& localeOverride() {
 }
 std::mutex g_localeMutex;
 
+// Collation for comparisons. The POSIX locale (LANG=C) collates by code point with capitals first,
+// which no user means by "case-insensitive": compare as the root locale does there.
 icu::Locale localeFor(const QString& localeId) {
     const QString id = localeId.isEmpty() ? currentLocaleId() : localeId;
+    if (id.startsWith(QLatin1String("en_US_POSIX")) || id == QLatin1String("c") || id == QLatin1String("C"))
+        return icu::Locale::getRoot();
     return icu::Locale(id.toUtf8().constData());
 }
 

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,14 +43,66 @@ std::optional<QByteArray> readAll(const QString& path) {
     return out;
 }
 
-bool writeAtomically(const QString& path, const QByteArray& bytes) {
+bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    const auto fail = [&] {
+        if (error) *error = file.errorString();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) return fail();
     if (file.write(bytes) != bytes.size()) {
+        const bool failed = fail();
         file.cancelWriting();
+        return failed;
+    }
+    return file.commit() || fail();
+}
+
+namespace {
+bool writeWhole(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Moves temp to target unless target exists. rename(2) would replace, so the no-replace rename is
+// used, with a hard link as the fallback on file systems that lack it; both fail on any entry.
+// The temporary file is gone afterwards, whatever the outcome.
+bool moveIntoPlaceIfAbsent(const QByteArray& temp, const QByteArray& target) {
+    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
+    const bool unsupported = errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
+    const bool linked = unsupported && ::link(temp.constData(), target.constData()) == 0;
+    ::unlink(temp.constData());
+    return linked;
+}
+}  // namespace
+
+bool writeAtomicallyIfAbsent(const QString& path, const QByteArray& bytes) {
+    const QByteArray target = QFile::encodeName(path);
+    if (exists(path)) return false;
+    const QString folder = QFileInfo(path).absolutePath();
+    // Hidden and without the target's extension, so folder watchers never take it for a brief.
+    int fd = -1;
+    QByteArray temp;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = QFile::encodeName(folder + QStringLiteral("/.new-") + QUuid::createUuid().toString(QUuid::Id128));
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    const bool written = writeWhole(fd, bytes) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temp.constData());
         return false;
     }
-    return file.commit();
+    return moveIntoPlaceIfAbsent(temp, target);
 }
 
 bool writePlain(const QString& path, const QByteArray& bytes) {

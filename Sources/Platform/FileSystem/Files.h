@@ -14,7 +14,12 @@ namespace morvelle::platform::files {
 // Whole file, or absent when it cannot be read (missing, a folder, no permission).
 std::optional<QByteArray> readAll(const QString& path);
 // Replaces the file atomically (temporary file + rename); false on failure, the old file kept.
-bool writeAtomically(const QString& path, const QByteArray& bytes);
+// On failure, error (when given) receives a reason a person can read.
+bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Publishes a new file atomically and never replaces anything: written to a temporary file in the
+// same folder, then moved into place only if no entry of that name (file, folder or link, even a
+// dangling one) exists at that moment. False when one exists or the write fails.
+bool writeAtomicallyIfAbsent(const QString& path, const QByteArray& bytes);
 // Plain write in place (not atomic); false on failure.
 bool writePlain(const QString& path, const QByteArray& bytes);
 bool exists(const QString& path);

@@ -20,4 +20,13 @@ QString cacheHome() { return fromEnv("XDG_CACHE_HOME", home() + QStringLiteral("
 QString stateHome() { return fromEnv("XDG_STATE_HOME", home() + QStringLiteral("/.local/state")); }
 QString runtimeDir() { return fromEnv("XDG_RUNTIME_DIR", QString()); }
 
+QStringList configDirs() {
+    QStringList out;
+    for (const QString& dir : qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(dir)) out.append(QDir::cleanPath(dir));
+    }
+    if (out.isEmpty()) out.append(QStringLiteral("/etc/xdg"));
+    return out;
+}
+
 }  // namespace morvelle::platform::xdg

@@ -1,0 +1,6 @@
+import QtQuick
+
+// The whole content of the notch panel.
+Item {
+    id: root
+}

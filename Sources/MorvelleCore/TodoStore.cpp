@@ -319,14 +319,8 @@ QString TodoStore::dayKey(Instant t) {
 }
 
 bool TodoStore::load() {
-    const auto bytes = m_file.read();
-    if (!bytes) return false;
-    auto record = Persisted::decode(*bytes);
-    if (!record) {
-        m_file.markUndecodable();
-        return false;
-    }
-    m_file.markDecoded();
+    auto record = m_file.readDecoded(&Persisted::decode);
+    if (!record) return false;
     // The private fields first, so observers of the list already see the dismissed texts.
     m_lastImportDay = std::move(record->lastImportDay);
     m_dismissed = record->dismissed.value_or(QStringList{});

@@ -134,11 +134,8 @@ TEST_P(TodoListModelRows, FollowTheStoreStepByStep) {
     EXPECT_EQ(modelIds(model), storeIds(s));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TodoListModelRows, ::testing::ValuesIn(rowCases()), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, TodoListModelRows, ::testing::ValuesIn(rowCases()),
+                         [](const auto& info) { return test::caseName(info.param.name); });
 
 using TodoListModelTest = test::TodoStoreFixture;
 

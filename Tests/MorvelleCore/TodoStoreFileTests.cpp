@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 namespace morvelle {
 namespace {
 
@@ -21,18 +18,12 @@ using test::readFile;
 using test::textsOf;
 using test::writeFile;
 
-void setMtime(const QString& path, double unixSeconds) {
-    timespec times[2];
-    times[0].tv_sec = static_cast<time_t>(unixSeconds);
-    times[0].tv_nsec = 0;
-    times[1] = times[0];
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-}
+using test::setModificationTime;
 
 // A file written by another program, dated `unixSeconds`.
 void writeOutside(const QString& path, const QByteArray& bytes, double unixSeconds) {
     writeFile(path, bytes);
-    setMtime(path, unixSeconds);
+    setModificationTime(path, unixSeconds);
 }
 
 QByteArray todoJson(const char* id, const char* text, const char* extra = "") {
@@ -99,7 +90,6 @@ TEST_P(TodoStoreBadFile, LeavesTheStoreEmptyAndKeepsTheFileUntilTheFirstSaveBack
     runtime.advance(10);
     EXPECT_EQ(readFile(path), bad);
 
-    SKIP_UNLESS_STORE_FILES_WRITE();
     s.add(QStringLiteral("New"));
     runtime.runUntilIdle();
     EXPECT_EQ(readFile(path + QStringLiteral(".bak")), bad);
@@ -170,7 +160,7 @@ TEST_F(TodoStoreFile, ADateThatGoesBackIsRecordedWithoutAReload) {
     runtime.advance(2.0);
     EXPECT_EQ(textsOf(s), QStringList{"One"});
     EXPECT_EQ(*s.lastKnownMtime(), instantFromUnix(1'740'000'000));
-    setMtime(path, 1'745'000'000);
+    setModificationTime(path, 1'745'000'000);
     runtime.advance(2.0);
     EXPECT_EQ(textsOf(s), (QStringList{"One", "Two"}));
 }
@@ -188,7 +178,6 @@ TEST_F(TodoStoreFile, AnUndecodableOutsideChangeKeepsTheStateButStillAnnounces) 
     runtime.advance(10);  // not read again until its date moves
     EXPECT_EQ(changes, 1);
 
-    SKIP_UNLESS_STORE_FILES_WRITE();
     s.add(QStringLiteral("Three"));
     runtime.runUntilIdle();
     EXPECT_EQ(readFile(path + QStringLiteral(".bak")), QByteArray(R"({"todos":[)"));
@@ -209,7 +198,6 @@ TEST_F(TodoStoreFile, AReloadDoesNotCallThePrioHook) {
 }
 
 TEST_F(TodoStoreFile, TheStoresOwnWriteIsNotTakenForAnOutsideChange) {
-    SKIP_UNLESS_STORE_FILES_WRITE();
     TodoStore& s = open();
     countChanges(s);
     s.add(QStringLiteral("Mine"));
@@ -227,7 +215,6 @@ TEST_F(TodoStoreFile, TheStoresOwnWriteIsNotTakenForAnOutsideChange) {
 }
 
 TEST_F(TodoStoreFile, TheCheckWaitsWhileAWriteIsInFlight) {
-    SKIP_UNLESS_STORE_FILES_WRITE();
     writeOutside(path, kOneTodo, 1'750'000'000);
     TodoStore& s = open();
     runtime.advance(2.0);
@@ -248,7 +235,6 @@ TEST_F(TodoStoreFile, TheCheckWaitsWhileAWriteIsInFlight) {
 }
 
 TEST_F(TodoStoreFile, SavesWriteTheWholeStateAndLeaveNoTemporaryFiles) {
-    SKIP_UNLESS_STORE_FILES_WRITE();
     TodoStore& s = open();
     s.ingest(morningOf("2025-06-02"), {test::actionItem("Call Bob", false, QStringLiteral("WRK"))});
     s.add(QStringLiteral("Gone"));

@@ -4,7 +4,6 @@
 
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
-#include "Platform/FileSystem/Files.h"
 #include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -78,15 +77,6 @@ protected:
         return *store;
     }
 
-    // Whether the store-file helpers of this build really write (the file write lands on its own).
-    bool helpersWrite() {
-        const QString probe = makeTempFolder(QStringLiteral("probe")) + QStringLiteral("/probe.json");
-        bool completed = false;
-        TodoStore::coordinatedWriteAsync("{}", probe, [&completed] { completed = true; });
-        runtime.runUntilIdle();
-        return completed && platform::files::exists(probe);
-    }
-
     ManualRuntime runtime{770000000.0};
     dates::ScopedTimeZone zone{QStringLiteral("Europe/Berlin")};
     QString folder;
@@ -94,10 +84,5 @@ protected:
     std::unique_ptr<TodoStore> store;
     QList<QByteArray> saves;
 };
-
-#define SKIP_UNLESS_STORE_FILES_WRITE()                                                                     \
-    do {                                                                                                    \
-        if (!helpersWrite()) GTEST_SKIP() << "the store-file helpers of this build do not write files yet"; \
-    } while (0)
 
 }  // namespace morvelle::test

@@ -489,11 +489,8 @@ TEST_P(TodoStoreBehaviour, Case) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TodoStoreBehaviour, ::testing::ValuesIn(storeCases()), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, TodoStoreBehaviour, ::testing::ValuesIn(storeCases()),
+                         [](const auto& info) { return test::caseName(info.param.name); });
 
 // ---- move
 

@@ -7,10 +7,11 @@
 
 #include <QJsonDocument>
 
+#include "Support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cctype>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -149,11 +150,8 @@ TEST_P(DecodeTodosFile, AcceptsWholeFilesOrNothing) {
     if (p && c.check) c.check(*p);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DecodeTodosFile, ::testing::ValuesIn(decodeCases()), [](const auto& info) {
-    std::string name;
-    for (const char* s = info.param.name; *s; ++s) name += std::isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, DecodeTodosFile, ::testing::ValuesIn(decodeCases()),
+                         [](const auto& info) { return test::caseName(info.param.name); });
 
 // ---- encoding
 

@@ -31,6 +31,18 @@ public:
     void markUndecodable();
     // The file decoded: nothing to keep.
     void markDecoded();
+    // read(), then decode(bytes) -> std::optional<Record>, marking the file decoded or not.
+    template <typename Decode>
+    auto readDecoded(Decode decode) -> decltype(decode(QByteArray())) {
+        const auto bytes = read();
+        if (!bytes) return std::nullopt;
+        auto record = decode(*bytes);
+        if (record)
+            markDecoded();
+        else
+            markUndecodable();
+        return record;
+    }
 
     // Hands the bytes to the IO queue. When the last write in flight has completed, the file's
     // modification date is recorded (absent when it cannot be read); the file object may be gone by

@@ -5,6 +5,7 @@
 #include "ItemFlagStore.h"
 #include "MeetingWatcher.h"
 #include "NowPlaying.h"
+#include "TodoStore.h"
 
 namespace morvelle::adapters {
 
@@ -31,6 +32,34 @@ private:
     ItemFlagStore m_store;
 };
 
+NotchTodo notchTodo(const Todo& t) {
+    return NotchTodo{t.text, t.done, t.prio, t.sourceItemKey, t.remindAt, t.remindRepeat};
+}
+
+class TodoStoreAdapter final : public NotchTodoStore {
+public:
+    explicit TodoStoreAdapter(const QString& folder) : m_store(folder) {}
+    QObject* object() override { return &m_store; }
+    void ingest(const Briefing& brief) override { m_store.ingest(brief); }
+    void importCalendarTodos(const QStringList& titles) override { m_store.importCalendarTodos(titles); }
+    QList<NotchTodo> todos() const override {
+        QList<NotchTodo> out;
+        out.reserve(m_store.todos().size());
+        for (const Todo& t : m_store.todos()) out.append(notchTodo(t));
+        return out;
+    }
+    bool isDismissed(const QString& title) const override { return m_store.isDismissed(title); }
+    void setOnPrioChanged(std::function<void(const NotchTodo&)> callback) override {
+        m_store.onPrioChanged = [callback = std::move(callback)](const Todo& t) { callback(notchTodo(t)); };
+    }
+    void observeChanges(std::function<void()> callback) override {
+        QObject::connect(&m_store, &TodoStore::todosChanged, &m_store, std::move(callback));
+    }
+
+private:
+    TodoStore m_store;
+};
+
 class Calendar final : public NotchCalendar {
 public:
     explicit Calendar(CalendarFallback& fallback) : m_fallback(fallback) {}
@@ -51,6 +80,10 @@ private:
 
 std::unique_ptr<NotchFlagStore> openFlagStore(const QString& folder) { return std::make_unique<FlagStore>(folder); }
 
+std::unique_ptr<NotchTodoStore> openTodoStore(const QString& folder) {
+    return std::make_unique<TodoStoreAdapter>(folder);
+}
+
 std::unique_ptr<BriefingProvider> makeProvider(const QString& folder) {
     return std::make_unique<FolderBriefingProvider>(folder);
 }
@@ -58,6 +91,21 @@ std::unique_ptr<BriefingProvider> makeProvider(const QString& folder) {
 NotchCalendar& calendar(CalendarFallback& fallback) {
     static Calendar* shared = new Calendar(fallback);
     return *shared;
+}
+
+NotchServices realServices() {
+    NotchServices s;
+    s.currentDirectory = [] { return FolderBriefingProvider::currentDirectory(); };
+    s.cleanupOldBriefings = [](const QString& folder, int keepDays) {
+        FolderBriefingProvider::cleanupOldBriefings(folder, keepDays);
+    };
+    s.makeProvider = makeProvider;
+    s.openTodoStore = openTodoStore;
+    s.openFlagStore = openFlagStore;
+    s.calendar = &calendar(CalendarFallback::shared());
+    s.refreshMeetings = [] { MeetingWatcher::shared().setActive(true); };
+    s.setMediaActive = [](bool active) { NowPlaying::shared().setActive(active); };
+    return s;
 }
 
 }  // namespace morvelle::adapters

@@ -74,8 +74,13 @@ Writer& Writer::number(double value) {
         m_out.append("null");
         return *this;
     }
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // Plain digits for ordinary magnitudes (instants read as 770508000.25, not 7.7050800025e+08),
+    // still the shortest text that reads back to the same double.
+    char buffer[64];
+    const double magnitude = std::fabs(value);
+    const bool plain = magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e16);
+    const auto result = plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                              : std::to_chars(buffer, buffer + sizeof buffer, value);
     m_out.append(buffer, static_cast<qsizetype>(result.ptr - buffer));
     return *this;
 }

@@ -103,7 +103,7 @@ TEST(JsonWriter, InstantsAreWrittenAsPlainDigits) {
     const Case cases[] = {{770508000.0, "[770508000]"}, {770508000.25, "[770508000.25]"}, {-0.5, "[-0.5]"},
                           {1e21, "[1e+21]"}, {5e-324, "[5e-324]"}};
     for (const Case& c : cases) {
-        Writer w;
+        morvelle::json::Writer w;
         w.beginArray().number(c.value).endArray();
         EXPECT_EQ(w.take(), QByteArray(c.text));
     }

@@ -35,14 +35,15 @@ report() {
   for _ in $(seq 50); do [[ -s $state ]] && break; sleep 0.1; done
   cat "$state"
 }
-field() { grep -o "\"$1\":[^,}]*" <<<"$2" | head -n1 | cut -d: -f2-; }
+# A member's value: a string without its quotes, or a bare number or boolean.
+field() { sed -n 's/.*"'"$1"'":\("[^"]*"\|[^,}]*\).*/\1/p' <<<"$2" | tr -d '"'; }
 fail() { echo "FAIL: $*"; exit 1; }
 
 for _ in $(seq 50); do s=$(report 2>/dev/null || true); [[ $(field panelVisible "$s") == true ]] && break; sleep 0.2; done
 echo "state: $s"
 [[ $(field panelVisible "$s") == true ]] || fail "panel not visible"
 frame=$(field panelFrame "$s")
-[[ $frame == "\"{{$((mid - 390)), "* ]] || fail "panel not centred: $frame"
+[[ $frame == "{{$((mid - 390)), "* ]] || fail "panel not centred: $frame"
 [[ $(field expanded "$s") == false ]] || fail "open at start"
 
 # Into the notch zone: opens; far away: closes.
@@ -55,7 +56,9 @@ s=$(report); [[ $(field expanded "$s") == false ]] || fail "leaving did not clos
 sleep 1.3
 dbus-send --session --type=signal / quenlo.morvelle.expand; sleep 0.6
 s=$(report); [[ $(field expanded "$s") == true ]] || fail "expand request did not open: $s"
-xdotool mousemove 30 $((screen_h - 30)); sleep 6
+# Held open for 5 s; a resting pointer does nothing, the next move after the hold closes it.
+xdotool mousemove 30 $((screen_h - 30)); sleep 5.5
+xdotool mousemove 40 $((screen_h - 40)); sleep 0.6
 s=$(report); [[ $(field expanded "$s") == false ]] || fail "did not close after the hold: $s"
 
 # A click inside the panel's frame but outside the drawn notch reaches the window beneath.

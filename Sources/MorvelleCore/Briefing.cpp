@@ -151,8 +151,9 @@ QString keyOf(const QString& source, bool lowered) {
             d[length++] = U16_LEAD(c);
             d[length++] = U16_TRAIL(c);
         }
-        // ASCII letters, digits and "-" are one character each.
-        if (ascii && length >= 100) break;
+        // ASCII letters, digits and "-" are one character each; once an ASCII unit follows the
+        // 100th, no mark can join that character any more.
+        if (ascii && length > 100) break;
     }
     // A text of at most 100 UTF-16 units has at most 100 characters.
     out.resize(ascii ? std::min<qsizetype>(length, 100) : length);

@@ -308,6 +308,9 @@ TEST_F(BriefingTest, ItemKeyKeepsLowercasedAlphanumericRuns) {
         {QString::fromUtf8("Cafe\xCC\x81!"), QString::fromUtf8("cafe\xCC\x81")},
         {QString::fromUtf8("\xCE\xA3\xCE\x91\xCE\xA3 x"), QString::fromUtf8("\xCF\x83\xCE\xB1\xCF\x82-x")},
         {QString(150, u'a'), QString(100, u'a')},
+        // A mark after the 100th letter belongs to it.
+        {QString(100, u'a') + QStringLiteral("\u0301bc"), QString(100, u'a') + QStringLiteral("\u0301")},
+        {QString(99, u'a') + QStringLiteral(" \u0301"), QString(99, u'a') + QStringLiteral("-\u0301")},
     };
     for (const Case& c : cases) EXPECT_EQ(BriefingItem::key(c.text), c.key) << c.text.toStdString();
 

@@ -192,6 +192,16 @@ TEST_F(BriefingTest, SectionsFollowHeadingsBoldLinesAndTheHideFilter) {
          {{"Work", "", {"w"}}}},
         {"### My ACTION ITEMS today\n- x\n### W.R.K.\n- y\n### wrk2\n- z\n### wrk list\n- w",
          {{"wrk list", "", {"w"}}}},
+        // After U+0600 (a prepended mark) a letter is not the first scalar of its character.
+        {"### \xD8\x80"
+         "a\xD8\x80"
+         "b\xD8\x80"
+         "c wrk\n- x\n\xD8\x80"
+         "a **Bold**\n- y",
+         {{"\xD8\x80"
+           "a Bold",
+           "",
+           {"y"}}}},
     };
     for (const Case& c : cases) EXPECT_EQ(shapes(brief(QString::fromUtf8(c.markdown))), c.sections) << c.markdown;
 

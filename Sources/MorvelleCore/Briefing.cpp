@@ -62,6 +62,12 @@ void forEachLine(QStringView s, F f) {
     f(s.mid(start));
 }
 
+// Whether s[i] is ASCII and the first scalar of its character: only a Prepend character (never
+// ASCII) could pull it into the character before.
+bool startsAsciiCharacter(QStringView s, qsizetype i) {
+    return s[i].unicode() < 0x80 && (i == 0 || s[i - 1].unicode() < 0x80);
+}
+
 // "### ", "#### " and "## " headings (in that order of tests) to their titles. The ASCII
 // markers are whole characters by themselves, so after hasPrefix() "without its first n
 // characters" is the same as dropping the marker's UTF-16 units.
@@ -75,11 +81,13 @@ std::optional<QString> markedHeadingTitle(QStringView t) {
 // whose checkbox lines become todos instead.
 bool isHiddenTitle(const QString& title) {
     if (text::localizedCaseInsensitiveContains(title, QStringLiteral("action items"))) return true;
-    // Two ASCII letters never share a character, so more than five of them already spell
-    // something longer than "prsnl".
+    // More than five letter characters spell something longer than "prsnl". An ASCII letter
+    // that starts the title or follows ASCII starts a letter character of its own.
     int asciiLetters = 0;
-    for (const QChar c : title)
-        if (((c.unicode() | 0x20) >= u'a' && (c.unicode() | 0x20) <= u'z') && ++asciiLetters > 5) return false;
+    for (qsizetype i = 0; i < title.size(); ++i)
+        if (startsAsciiCharacter(title, i) &&
+            ((title[i].unicode() | 0x20) >= u'a' && (title[i].unicode() | 0x20) <= u'z') && ++asciiLetters > 5)
+            return false;
     const QString lower = text::lowercased(title);
     const QList<qsizetype> b = text::graphemeBoundaries(lower);
     QString letters;
@@ -151,8 +159,9 @@ QString keyOf(const QString& source, bool lowered) {
             d[length++] = U16_LEAD(c);
             d[length++] = U16_TRAIL(c);
         }
-        // ASCII letters, digits and "-" are one character each.
-        if (ascii && length >= 100) break;
+        // ASCII letters, digits and "-" are one character each; once an ASCII unit follows the
+        // 100th, no mark can join that character any more.
+        if (ascii && length > 100) break;
     }
     // A text of at most 100 UTF-16 units has at most 100 characters.
     out.resize(ascii ? std::min<qsizetype>(length, 100) : length);
@@ -201,8 +210,8 @@ std::optional<QString> Briefing::boldHeaderTitle(QStringView t) {
 
     const qsizetype open = text::indexOfWhole(s, u"**");
     const QStringView prefixView = trimmed(s.left(open));
-    for (const QChar c : prefixView)
-        if (c.unicode() < 0x80 && text::isAlphanumeric(c.unicode())) return std::nullopt;
+    for (qsizetype i = 0; i < prefixView.size(); ++i)
+        if (startsAsciiCharacter(prefixView, i) && text::isAlphanumeric(prefixView[i].unicode())) return std::nullopt;
     const QString prefix = prefixView.toString();
     if (text::graphemeCount(prefix) > 4 || text::containsLetterOrNumberCharacter(prefix)) return std::nullopt;
 

@@ -115,6 +115,11 @@ void FolderBriefingProvider::ensureDirectory() const {
 }
 
 void FolderBriefingProvider::startWatching() {
+    {
+        // The first delivery's callback may have stopped the provider already.
+        std::lock_guard lock(m_state->mutex);
+        if (!m_state->onUpdate) return;
+    }
     std::weak_ptr<State> weak = m_state;
     // The stores write their JSON files into this folder by rename; only briefs and placeholders
     // (and the folder itself) matter here.

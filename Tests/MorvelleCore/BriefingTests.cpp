@@ -192,6 +192,16 @@ TEST_F(BriefingTest, SectionsFollowHeadingsBoldLinesAndTheHideFilter) {
          {{"Work", "", {"w"}}}},
         {"### My ACTION ITEMS today\n- x\n### W.R.K.\n- y\n### wrk2\n- z\n### wrk list\n- w",
          {{"wrk list", "", {"w"}}}},
+        // After U+0600 (a prepended mark) a letter is not the first scalar of its character.
+        {"### \xD8\x80"
+         "a\xD8\x80"
+         "b\xD8\x80"
+         "c wrk\n- x\n\xD8\x80"
+         "a **Bold**\n- y",
+         {{"\xD8\x80"
+           "a Bold",
+           "",
+           {"y"}}}},
     };
     for (const Case& c : cases) EXPECT_EQ(shapes(brief(QString::fromUtf8(c.markdown))), c.sections) << c.markdown;
 
@@ -308,6 +318,9 @@ TEST_F(BriefingTest, ItemKeyKeepsLowercasedAlphanumericRuns) {
         {QString::fromUtf8("Cafe\xCC\x81!"), QString::fromUtf8("cafe\xCC\x81")},
         {QString::fromUtf8("\xCE\xA3\xCE\x91\xCE\xA3 x"), QString::fromUtf8("\xCF\x83\xCE\xB1\xCF\x82-x")},
         {QString(150, u'a'), QString(100, u'a')},
+        // A mark after the 100th letter belongs to it.
+        {QString(100, u'a') + QStringLiteral("\u0301bc"), QString(100, u'a') + QStringLiteral("\u0301")},
+        {QString(99, u'a') + QStringLiteral(" \u0301"), QString(99, u'a') + QStringLiteral("-\u0301")},
     };
     for (const Case& c : cases) EXPECT_EQ(BriefingItem::key(c.text), c.key) << c.text.toStdString();
 

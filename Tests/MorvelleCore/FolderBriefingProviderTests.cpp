@@ -235,13 +235,17 @@ TEST_F(FolderBriefingProviderTest, AProviderThatIsDestroyedDeliversNothingMore) 
 }
 
 TEST_F(FolderBriefingProviderTest, TheCallbackMayStopTheProvider) {
-    provider = std::make_unique<FolderBriefingProvider>(folder);
-    int calls = 0;
-    provider->start([&](const QList<Briefing>&) {
-        if (++calls == 2) provider->stop();
-    });
-    runtime.advance(100);
-    EXPECT_EQ(calls, 2);
+    for (int stopAt : {1, 2}) {
+        provider = std::make_unique<FolderBriefingProvider>(folder);
+        int calls = 0;
+        provider->start([&](const QList<Briefing>&) {
+            if (++calls == stopAt) provider->stop();
+        });
+        watcher.fire(folder);
+        runtime.advance(100);
+        EXPECT_EQ(calls, stopAt);
+        EXPECT_EQ(watcher.liveWatches(folder), 0);
+    }
 }
 
 TEST_F(FolderBriefingProviderTest, AFolderThatCannotBeWatchedIsStillPolled) {

@@ -31,7 +31,7 @@ class BackdropBlurView : public QQuickPaintedItem {
 
 public:
     static constexpr double saturation = 1.7;
-    static inline const QColor fallbackMaterial = QColor::fromRgbF(0.11f, 0.11f, 0.12f, 0.86f);
+    static inline const QColor fallbackMaterial = QColor::fromRgbF(0.11f, 0.11f, 0.12f, 0.95f);
 
     // 28 up to translucency 0.6, falling linearly to 16 at 1; the translucency is not clamped.
     static double blurRadius(double translucency);

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Solvane
 
 // The whole content of the notch panel: the notch body hanging from the top centre, the unread
@@ -29,7 +30,8 @@ Item {
     Binding {
         target: root.rootState
         property: "menuRect"
-        value: menu.opened ? Qt.rect(menu.x, menu.y, menu.width, menu.height) : Qt.rect(0, 0, 0, 0)
+        value: menu.opened ? root.mapFromItem(menu.parent, menu.x, menu.y, menu.width, menu.height)
+                           : Qt.rect(0, 0, 0, 0)
     }
 
     Item {
@@ -103,14 +105,15 @@ Item {
 
         TapHandler {
             acceptedButtons: Qt.RightButton
-            onTapped: menu.popup()
+            onTapped: eventPoint => menu.popup(notch, eventPoint.position.x, eventPoint.position.y)
         }
     }
 
     Menu {
         id: menu
 
-        parent: Overlay.overlay
+        objectName: "contextMenu"
+        parent: T.Overlay.overlay
         palette.window: "#262628"
         palette.windowText: "white"
         palette.light: "#0a84ff"

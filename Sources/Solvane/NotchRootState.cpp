@@ -1,7 +1,11 @@
 #include "NotchRootState.h"
 
 #include "NotchViewModel.h"
+#include "SettingsWindowController.h"
 #include "ThemeStore.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
 
 #include <algorithm>
 
@@ -11,6 +15,16 @@ namespace {
 constexpr double kLengthEpsilon = 0.05;
 constexpr double kOpacityEpsilon = 0.002;
 }  // namespace
+
+NotchRootState::Actions NotchRootState::Actions::standard(std::function<QString()> currentDirectory) {
+    Actions a;
+    a.showSettings = [] { SettingsWindowController::shared().show(); };
+    a.currentDirectory = std::move(currentDirectory);
+    // The file manager's answer does not matter.
+    a.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    a.quit = [] { QCoreApplication::quit(); };
+    return a;
+}
 
 NotchRootState::NotchRootState(NotchViewModel& viewModel, ThemeStore& themes, const NotchMetrics& metrics,
                                Actions actions, Runtime& runtime, QObject* parent)

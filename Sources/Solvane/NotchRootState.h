@@ -80,6 +80,9 @@ public:
         std::function<QString()> currentDirectory;  // the briefings folder in force
         std::function<void(const QUrl&)> openUrl;   // shows a folder in the file manager
         std::function<void()> quit;
+
+        // The settings window controller, the desktop's URL opener and the application's quit.
+        static Actions standard(std::function<QString()> currentDirectory);
     };
 
     // The plain numbers expandedHeight depends on.

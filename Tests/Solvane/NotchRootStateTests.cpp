@@ -377,3 +377,16 @@ TEST_F(NotchRootStateTest, ContextMenu) {
     state->quit();
     EXPECT_EQ(quits, 1);
 }
+
+TEST(NotchRootStateActions, SettingsStandInFoldsTheNotch) {
+    ManualRuntime runtime;
+    Runtime::setShared(&runtime);
+    int collapses = 0;
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(notifications::collapseNotch, &owner,
+                                                    [&](const Notification&) { ++collapses; });
+    NotchRootState::Actions::standard([] { return QString(); }).showSettings();
+    runtime.runUntilIdle();
+    EXPECT_EQ(collapses, 1);
+    Runtime::setShared(nullptr);
+}

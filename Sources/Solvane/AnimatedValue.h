@@ -4,8 +4,8 @@
 #include "Foundation/Clock.h"
 #include "SpringAnimator.h"
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 #include <memory>
 #include <optional>

@@ -108,7 +108,8 @@ void BackdropBlurView::itemChange(ItemChange change, const ItemChangeData& data)
         m_host->didMoveToWindow(data.window);
         if (data.window) {
             // Ancestors move this view without telling it: look again before each frame.
-            m_frameConnection = connect(data.window, &QQuickWindow::afterAnimating, this, &BackdropBlurView::layoutHost);
+            m_frameConnection =
+                connect(data.window, &QQuickWindow::afterAnimating, this, &BackdropBlurView::layoutHost);
             layoutHost();
         }
     } else if (change == ItemVisibleHasChanged) {

@@ -2,10 +2,10 @@
 
 #include "BackdropHostView.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QPointer>
 #include <QQuickPaintedItem>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>

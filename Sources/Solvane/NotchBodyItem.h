@@ -2,12 +2,11 @@
 
 #include "NotchRootState.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QQuickPaintedItem>
-#include <QtQml/qqmlregistration.h>
 
 namespace morvelle {
-
 
 // The notch body's layers above the backdrop, painted with QPainter (the rim's screen blend is a
 // composition mode Qt Quick items lack). The item spans the body's frame plus `margin` on the left

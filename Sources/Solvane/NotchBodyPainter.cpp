@@ -16,8 +16,7 @@ QLinearGradient topToBottom(const QRectF& frame) {
     return g;
 }
 
-QLinearGradient opacityGradient(const QRectF& frame, const QList<OpacityStop>& stops, QColor colour,
-                                double scale) {
+QLinearGradient opacityGradient(const QRectF& frame, const QList<OpacityStop>& stops, QColor colour, double scale) {
     QLinearGradient g = topToBottom(frame);
     for (const OpacityStop& s : stops) {
         colour.setAlphaF(static_cast<float>(std::clamp(s.opacity * scale, 0.0, 1.0)));
@@ -45,7 +44,8 @@ void NotchBodyPainter::paint(QPainter& painter, const NotchBodyLook& look, QPoin
 
     // Every layer covers more than the outline; one antialiased cut at the end shapes them all,
     // so no edge is softened twice.
-    painter.fillRect(outline.boundingRect(), QColor::fromRgbF(0, 0, 0, static_cast<float>(std::clamp(look.baseOpacity, 0.0, 1.0))));
+    painter.fillRect(outline.boundingRect(),
+                     QColor::fromRgbF(0, 0, 0, static_cast<float>(std::clamp(look.baseOpacity, 0.0, 1.0))));
 
     if (!look.wash.isEmpty() && look.washOpacity > 0) {
         QLinearGradient wash = topToBottom(frame);

@@ -8,12 +8,12 @@
 #include "NotchShape.h"
 #include "NotchTheme.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
 #include <QUrl>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -36,8 +36,8 @@ class NotchRootState : public QObject {
 
     // Fed by the composition root from stores not owned here.
     Q_PROPERTY(int todoCount READ todoCount WRITE setTodoCount NOTIFY todoCountChanged)
-    Q_PROPERTY(bool currentHasSections READ currentHasSections WRITE setCurrentHasSections NOTIFY
-                   currentHasSectionsChanged)
+    Q_PROPERTY(
+        bool currentHasSections READ currentHasSections WRITE setCurrentHasSections NOTIFY currentHasSectionsChanged)
     Q_PROPERTY(bool hasNextMeeting READ hasNextMeeting WRITE setHasNextMeeting NOTIFY hasNextMeetingChanged)
     Q_PROPERTY(bool hasTrack READ hasTrack WRITE setHasTrack NOTIFY hasTrackChanged)
 

@@ -24,19 +24,32 @@ protected:
         if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
         NotchRootState& s = m_scene.state();
         switch (static_cast<QKeyEvent*>(event)->key()) {
-            case Qt::Key_Space: m_scene.setOpen(!m_scene.viewModel().expanded()); break;
-            case Qt::Key_Plus: m_scene.setTodoCount(s.todoCount() + 1); break;
-            case Qt::Key_Minus: m_scene.setTodoCount(std::max(0, s.todoCount() - 1)); break;
-            case Qt::Key_M: s.setHasNextMeeting(!s.hasNextMeeting()); break;
-            case Qt::Key_P: s.setHasTrack(!s.hasTrack()); break;
-            case Qt::Key_S: s.setCurrentHasSections(!s.currentHasSections()); break;
+            case Qt::Key_Space:
+                m_scene.setOpen(!m_scene.viewModel().expanded());
+                break;
+            case Qt::Key_Plus:
+                m_scene.setTodoCount(s.todoCount() + 1);
+                break;
+            case Qt::Key_Minus:
+                m_scene.setTodoCount(std::max(0, s.todoCount() - 1));
+                break;
+            case Qt::Key_M:
+                s.setHasNextMeeting(!s.hasNextMeeting());
+                break;
+            case Qt::Key_P:
+                s.setHasTrack(!s.hasTrack());
+                break;
+            case Qt::Key_S:
+                s.setCurrentHasSections(!s.currentHasSections());
+                break;
             case Qt::Key_T: {
                 const int next = (static_cast<int>(m_scene.themes().theme()) + 1) % int(allNotchThemes.size());
                 m_scene.themes().setTheme(allNotchThemes[next]);
                 std::printf("theme %s\n", qPrintable(m_scene.themes().themeRawValue()));
                 break;
             }
-            default: return false;
+            default:
+                return false;
         }
         return true;
     }

@@ -1,8 +1,6 @@
 #include "BackdropBlurView.h"
-#include "BackdropHostView.h"
-#include "BackdropLayer.h"
 #include "NotchShape.h"
-#include "Platform/Window/FakeBlurBehind.h"
+#include "Support/BackdropTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,39 +8,15 @@
 
 using namespace morvelle;
 
-namespace {
-
+using test::BackdropTest;
 using Type = BackdropFilter::Type;
-
-// Layers made on demand and counted; the generation is set by the test.
-struct BackdropTest : ::testing::Test {
-    void SetUp() override { platform::BlurBehind::setShared(&blur); }
-    void TearDown() override { platform::BlurBehind::setShared(nullptr); }
-
-    BackdropHostView::LayerFactory factory() {
-        return [this]() -> std::unique_ptr<BackdropLayer> {
-            ++made;
-            return available ? std::make_unique<BackdropLayer>() : nullptr;
-        };
-    }
-    BackdropHostView::GenerationSource generationSource() {
-        return [this] { return generation; };
-    }
-
-    platform::FakeBlurBehind blur;
-    bool available = true;
-    int made = 0;
-    int generation = 3;
-};
-
-}  // namespace
 
 TEST(BackdropBlurViewRules, BlurRadiusFollowsTranslucency) {
     struct Case {
         double translucency, radius;
     };
-    const std::array cases{Case{0, 28},  Case{0.3, 28},  Case{0.6, 28},   Case{0.8, 22},
-                           Case{0.85, 20.5}, Case{0.9, 19}, Case{1, 16}, Case{1.2, 10}};
+    const std::array cases{Case{0, 28},      Case{0.3, 28}, Case{0.6, 28}, Case{0.8, 22},
+                           Case{0.85, 20.5}, Case{0.9, 19}, Case{1, 16},   Case{1.2, 10}};
     for (const Case& c : cases)
         EXPECT_NEAR(BackdropBlurView::blurRadius(c.translucency), c.radius, 1e-12) << c.translucency;
 }

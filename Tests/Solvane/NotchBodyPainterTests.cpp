@@ -33,7 +33,9 @@ NotchBodyLook openLook(double translucency) {
     return look;
 }
 
-int brightness(QRgb p) { return qRed(p) + qGreen(p) + qBlue(p); }
+int brightness(QRgb p) {
+    return qRed(p) + qGreen(p) + qBlue(p);
+}
 
 }  // namespace
 

@@ -343,7 +343,7 @@ TEST_F(NotchRootStateTest, BodyRectFollowsTheFrameWithItsFlares) {
 TEST_F(NotchRootStateTest, HoverRegionIsTheOutline) {
     // Closed: 200 x 32 with radii 8 and 6.
     EXPECT_TRUE(state->contains({100, 16}));
-    EXPECT_TRUE(state->contains({-2, 0.5}));  // the left flare
+    EXPECT_TRUE(state->contains({-2, 0.5}));     // the left flare
     EXPECT_FALSE(state->contains({0.5, 31.5}));  // the cut bottom corner
     EXPECT_FALSE(state->contains({100, 40}));
 }

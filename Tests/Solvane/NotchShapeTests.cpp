@@ -30,8 +30,7 @@ bool sameArea(const QPainterPath& a, const QPainterPath& b) {
 
 TEST(NotchShape, ClosedNotchOutline) {
     const QPainterPath p = NotchShape{8, 6}.path(QRectF(0, 0, 200, 32));
-    const std::vector<QPointF> expected{{-6, 0},  {0, 6},   {0, 24},  {8, 32},
-                                        {192, 32}, {200, 24}, {200, 6}, {206, 0}};
+    const std::vector<QPointF> expected{{-6, 0}, {0, 6}, {0, 24}, {8, 32}, {192, 32}, {200, 24}, {200, 6}, {206, 0}};
     std::vector<QPointF> got = endpoints(p);
     // closeSubpath adds the line back to the start.
     ASSERT_GE(got.size(), expected.size());

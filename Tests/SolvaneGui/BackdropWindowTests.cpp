@@ -1,8 +1,6 @@
 #include "BackdropBlurView.h"
-#include "BackdropHostView.h"
-#include "BackdropLayer.h"
 #include "NotchShape.h"
-#include "Platform/Window/FakeBlurBehind.h"
+#include "Support/BackdropTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,29 +8,7 @@
 
 using namespace morvelle;
 
-namespace {
-
-// Layers made on demand and counted, requests going to a fake window manager.
-struct BackdropTest : ::testing::Test {
-    void SetUp() override { platform::BlurBehind::setShared(&blur); }
-    void TearDown() override { platform::BlurBehind::setShared(nullptr); }
-
-    BackdropHostView::LayerFactory factory() {
-        return [this]() -> std::unique_ptr<BackdropLayer> {
-            ++made;
-            return available ? std::make_unique<BackdropLayer>() : nullptr;
-        };
-    }
-    BackdropHostView::GenerationSource generationSource() {
-        return [] { return 0; };
-    }
-
-    platform::FakeBlurBehind blur;
-    bool available = true;
-    int made = 0;
-};
-
-}  // namespace
+using test::BackdropTest;
 
 TEST_F(BackdropTest, EnteringAWindowStartsFromAFreshLayer) {
     auto host = BackdropBlurView::makeHost(22, 0.9, factory(), generationSource());
@@ -91,4 +67,3 @@ TEST_F(BackdropTest, LayersOfOneWindowShareItsRequest) {
     a.removeFromWindow();
     EXPECT_EQ(blur.regions.value(&window), QRegion(50, 0, 10, 10));
 }
-

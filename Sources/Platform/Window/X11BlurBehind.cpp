@@ -62,7 +62,9 @@ BlurBehind& BlurBehind::shared() {
     return g_override ? *g_override : real;
 }
 
-void BlurBehind::setShared(BlurBehind* blur) { g_override = blur; }
+void BlurBehind::setShared(BlurBehind* blur) {
+    g_override = blur;
+}
 
 std::vector<std::uint32_t> BlurBehind::encodeRegion(const QRegion& region, double devicePixelRatio) {
     std::vector<std::uint32_t> data;

@@ -79,7 +79,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Write the settled window to a PNG and quit."),
                                         QStringLiteral("path"));
-    parser.addOptions({closed, theme, translucency, todos, unread, meeting, track, screenshot});
+    const QCommandLineOption at(QStringLiteral("at"),
+                                QStringLiteral("With --screenshot: open (or close, with --closed) from the other state "
+                                               "and take the picture this many seconds in."),
+                                QStringLiteral("seconds"));
+    parser.addOptions({closed, theme, translucency, todos, unread, meeting, track, screenshot, at});
     parser.process(app);
 
     test::NotchSceneOptions options;
@@ -94,9 +98,15 @@ int main(int argc, char** argv) {
     if (parser.isSet(screenshot)) {
         ManualRuntime runtime;
         Runtime::setShared(&runtime);
+        if (parser.isSet(at)) options.open = !options.open;
         test::NotchScene scene(runtime, options);
         scene.view().show();
         scene.settle(runtime);
+        if (parser.isSet(at)) {
+            scene.setOpen(!options.open);
+            runtime.advance(parser.value(at).toDouble());
+            scene.state().tick();
+        }
         const bool saved = scene.grab().save(parser.value(screenshot));
         Runtime::setShared(nullptr);
         return saved ? 0 : 1;

@@ -114,6 +114,19 @@ TEST_F(NotchRootViewTest, PaintsOnlyWhenTheLookChanges) {
     EXPECT_EQ(body->paintCount(), painted + 1);
 }
 
+TEST_F(NotchRootViewTest, QtsAnimationTimerDrivesTheSprings) {
+    test::NotchSceneOptions closed;
+    closed.open = false;
+    make(closed);
+    scene->setOpen(true);
+    EXPECT_TRUE(scene->state().isAnimating());
+    runtime.advance(3);  // the clock moves; only Qt's frames may tick the values
+    spin(100);
+    EXPECT_FALSE(scene->state().isAnimating());
+    EXPECT_EQ(scene->state().bodyWidth()->value(), 720);
+    EXPECT_EQ(find<NotchBodyItem>()->width(), 720 + 2 * find<NotchBodyItem>()->margin());
+}
+
 TEST_F(NotchRootViewTest, LeavingTheOutlineCloses) {
     make({});
     ASSERT_TRUE(scene->viewModel().expanded());

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QUuid>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,8 @@ inline constexpr Instant kDistantPast = -63114076800.0;  // 0001-01-01 00:00 UTC
 // tasks, and every callback and timer holds the view model weakly.
 class NotchViewModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the notch controller.")
     Q_PROPERTY(int briefingCount READ briefingCount NOTIFY briefingsChanged)
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentChanged)
     Q_PROPERTY(bool canGoOlder READ canGoOlder NOTIFY currentChanged)

@@ -1,5 +1,7 @@
 #include "ThemeStore.h"
 
+#include <QJSEngine>
+
 #include <cmath>
 
 namespace morvelle {
@@ -36,6 +38,12 @@ ThemeStore::ThemeStore(platform::UserDefaults& defaults, QObject* parent) : QObj
 
 ThemeStore& ThemeStore::shared() {
     static ThemeStore store(platform::UserDefaults::standard());
+    return store;
+}
+
+ThemeStore* ThemeStore::create(QQmlEngine*, QJSEngine*) {
+    ThemeStore* store = &shared();
+    QJSEngine::setObjectOwnership(store, QJSEngine::CppOwnership);
     return store;
 }
 

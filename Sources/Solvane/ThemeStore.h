@@ -4,6 +4,10 @@
 #include "Platform/Defaults/UserDefaults.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
 
 namespace morvelle {
 
@@ -11,6 +15,8 @@ namespace morvelle {
 // unchanged), and the values the notch body draws with. Main thread only.
 class ThemeStore : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(qint64 customTopHex READ customTopHex WRITE setCustomTopHex NOTIFY customTopHexChanged)
     Q_PROPERTY(qint64 customBottomHex READ customBottomHex WRITE setCustomBottomHex NOTIFY customBottomHexChanged)
     Q_PROPERTY(double customStrength READ customStrength WRITE setCustomStrength NOTIFY customStrengthChanged)
@@ -32,6 +38,8 @@ public:
     explicit ThemeStore(platform::UserDefaults& defaults, QObject* parent = nullptr);
     // On the standard user defaults, made on first use.
     static ThemeStore& shared();
+    // The QML singleton: the shared store, owned here.
+    static ThemeStore* create(QQmlEngine* engine, QJSEngine* js);
 
     qint64 customTopHex() const { return m_customTopHex; }
     qint64 customBottomHex() const { return m_customBottomHex; }

@@ -34,6 +34,9 @@ void isolateUserFolders() {
     setenv("XDG_STATE_HOME", (home + "/.local/state").constData(), 1);
     setenv("XDG_RUNTIME_DIR", (home + "/run").constData(), 1);
     QDir().mkpath(dir.path() + QStringLiteral("/run"));
+    // Private, as the base directory rules ask (Qt warns about anything else).
+    QFile::setPermissions(dir.path() + QStringLiteral("/run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QString testHome() {

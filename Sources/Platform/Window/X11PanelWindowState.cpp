@@ -1,32 +1,20 @@
 #include "Platform/Window/PanelWindowState.h"
+#include "Platform/Window/X11Connection.h"
 
-#include <QGuiApplication>
 #include <QWindow>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-#include <cstring>
+#include <cstdlib>
 #include <vector>
 
 namespace morvelle::platform::panelwindow {
 
 namespace {
-xcb_connection_t* connection() {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    if (!r) return XCB_ATOM_NONE;
-    const xcb_atom_t a = r->atom;
-    free(r);
-    return a;
-}
-
-xcb_window_t rootOf(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+using x11::atom;
+using x11::connection;
+using x11::rootOf;
 
 // _NET_WM_STATE change request for a mapped window (the window manager owns the property then).
 void requestState(xcb_connection_t* c, xcb_window_t w, xcb_atom_t state, xcb_atom_t first, xcb_atom_t second) {

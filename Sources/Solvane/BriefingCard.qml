@@ -1,0 +1,11 @@
+import QtQuick
+import Solvane
+
+// The content of the open card, in the space the root view offers it (top-aligned). Its
+// views, and what they write back into the view model (the measured brief height, the count of
+// open menus), come with the card itself.
+Item {
+    required property NotchViewModel viewModel
+    required property QtObject todoStore
+    required property QtObject flagStore
+}

@@ -6,6 +6,7 @@
 #include "MeetingWatcher.h"
 #include "NotchController.h"
 #include "NotchPanel.h"
+#include "NotchRootState.h"
 #include "NotchServiceAdapters.h"
 #include "NotchUndo.h"
 #include "NotchViewModel.h"
@@ -20,6 +21,7 @@
 #include "Platform/WindowServer/WindowSpaces.h"
 #include "TodoStore.h"
 #include "ThemeStore.h"
+#include "ViewStyle.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -68,6 +70,33 @@ private:
     AppDelegate& m_delegate;
 };
 
+// A panel with its root view's state, fed from the stores and services it shows.
+std::unique_ptr<NotchPanelWindow> makePanel(const NotchMetrics& metrics, QQmlEngine& engine, NotchViewModel& vm) {
+    auto* state = new NotchRootState(vm, ThemeStore::shared(), metrics,
+                                     NotchRootState::Actions::standard([] { return FolderBriefingProvider::currentDirectory(); }));
+    auto panel = std::make_unique<NotchPanel>(metrics, &engine, state->rootProperties());
+    state->setParent(panel.get());
+
+    auto* todos = qobject_cast<TodoStore*>(vm.todoStoreObject());
+    auto feedTodos = [state, todos] { state->setTodoCount(todos ? static_cast<int>(todos->todos().size()) : 0); };
+    auto feedBrief = [state, &vm] {
+        const std::optional<Briefing> current = vm.current();
+        state->setCurrentHasSections(current && !current->sections().isEmpty());
+    };
+    auto feedMeeting = [state] { state->setHasNextMeeting(MeetingWatcher::shared().next().has_value()); };
+    auto feedTrack = [state] { state->setHasTrack(NowPlaying::shared().track().has_value()); };
+    if (todos) QObject::connect(todos, &TodoStore::todosChanged, state, feedTodos);
+    QObject::connect(&vm, &NotchViewModel::currentChanged, state, feedBrief);
+    QObject::connect(&vm, &NotchViewModel::briefingsChanged, state, feedBrief);
+    QObject::connect(&MeetingWatcher::shared(), &MeetingWatcher::nextChanged, state, feedMeeting);
+    QObject::connect(&NowPlaying::shared(), &NowPlaying::trackChanged, state, feedTrack);
+    feedTodos();
+    feedBrief();
+    feedMeeting();
+    feedTrack();
+    return panel;
+}
+
 // Finishes the writes already queued for the store files, then leaves.
 void drainAndQuit() {
     TodoStore::ioQueue().sync([] {});
@@ -85,7 +114,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { TodoStore::ioQueue().sync([] {}); });
 
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral(":/"));
+    ViewStyle::prepare(engine);
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
     NotchViewModel viewModel(adapters::realServices());
@@ -105,10 +134,7 @@ int main(int argc, char* argv[]) {
     services.registerLoginItem = [] { LoginItem::registerOnFirstRun(); };
     services.writeWelcomeBrief = [] { Onboarding::writeWelcomeBriefIfNeeded(); };
     services.makeController = [&] {
-        auto panelFactory = [&](const NotchMetrics& metrics) -> std::unique_ptr<NotchPanelWindow> {
-            QVariantMap props{{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(&viewModel)}};
-            return std::make_unique<NotchPanel>(metrics, &engine, props);
-        };
+        auto panelFactory = [&](const NotchMetrics& metrics) { return makePanel(metrics, engine, viewModel); };
         return std::make_unique<NotchController>(notchState, panelFactory, center, Runtime::shared(),
                                                  platform::Screens::shared(), platform::DesktopEvents::shared(),
                                                  platform::WindowSpaces::shared());

@@ -66,4 +66,8 @@ sleep 1.3
 rm -f "$work/clicks"
 xdotool mousemove $((mid + 300)) 100 click 1; sleep 0.5
 [[ -s "$work/clicks" ]] || fail "click did not pass through the panel"
+# A click on the drawn notch is the panel's own.
+rm -f "$work/clicks"
+xdotool mousemove "$mid" 10 click 1; sleep 0.5
+[[ ! -s "$work/clicks" ]] || fail "a click on the notch went through to the window beneath"
 echo "end to end: all checks passed"

@@ -2,6 +2,7 @@
 
 #include "AnimationTransaction.h"
 #include "Foundation/Dates.h"
+#include "Todo.h"
 
 #include <QPointer>
 
@@ -11,18 +12,10 @@ namespace morvelle {
 
 namespace {
 
-// The standard 36-character form only: QUuid alone would also take braces.
+// The standard 36-character text only (QUuid alone would also take braces).
 std::optional<QUuid> strictUuid(const QVariant& object) {
     if (object.typeId() != QMetaType::QString) return std::nullopt;
-    const QString s = object.toString();
-    if (s.size() != 36) return std::nullopt;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        if (dash ? c != u'-' : !hex) return std::nullopt;
-    }
-    return QUuid::fromString(s);
+    return parseStrictUuid(object.toString());
 }
 
 }  // namespace
@@ -88,7 +81,7 @@ std::optional<Briefing> NotchViewModel::current() const {
 
 QString NotchViewModel::highlightTodoIDText() const {
     if (!m_highlightTodoID) return {};
-    return m_highlightTodoID->toString(QUuid::WithoutBraces).toUpper();
+    return uuidText(*m_highlightTodoID);
 }
 
 void NotchViewModel::setReminderUIOpen(int count) {

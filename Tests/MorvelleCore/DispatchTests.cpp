@@ -1,7 +1,6 @@
 #include "Foundation/Dispatch.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -115,18 +114,6 @@ TEST(Runtime, SharedCanBeReplacedAndRestored) {
 }
 
 // The real runtime: queues are threads, the main queue is Qt's event loop.
-namespace {
-template <typename Pred>
-bool spinUntil(Pred pred, int timeoutMs = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-}  // namespace
 
 TEST(QtRuntime, SerialQueueRunsInOrderOffTheMainThread) {
     QtRuntime& rt = QtRuntime::instance();
@@ -152,7 +139,7 @@ TEST(QtRuntime, MainAsyncRunsAfterThePostingCodeReturned) {
     bool ran = false;
     rt.main().async([&] { ran = true; });
     EXPECT_FALSE(ran);
-    EXPECT_TRUE(spinUntil([&] { return ran; }));
+    EXPECT_TRUE(test::waitUntil([&] { return ran; }));
 }
 
 TEST(QtRuntime, DelayedAndRepeatingWorkOnAQueue) {
@@ -163,7 +150,7 @@ TEST(QtRuntime, DelayedAndRepeatingWorkOnAQueue) {
     Cancellable r = queue->repeating(0.01, 0.01, [&] { ++ticks; });
     queue->asyncAfter(0.02, [&] { delayed = true; });
     queue->asyncAfter(0.02, [&] { cancelled = true; }).cancel();
-    EXPECT_TRUE(spinUntil([&] { return ticks.load() >= 3 && delayed.load(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return ticks.load() >= 3 && delayed.load(); }, 5000));
     r.cancel();
     queue->sync([] {});
     const int after = ticks.load();

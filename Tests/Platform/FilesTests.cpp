@@ -63,18 +63,6 @@ TEST(XdgPaths, FollowTheEnvironmentAndIgnoreRelativeValues) {
     EXPECT_EQ(xdg::configHome(), test::testHome() + "/.config");
 }
 
-namespace {
-template <typename Pred>
-bool waitFor(Pred pred, int timeoutMs = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-}  // namespace
 
 TEST(InotifyFolderWatcher, ReportsEntryChangesAndTheFoldersRemoval) {
     const QString dir = test::makeTempFolder();
@@ -85,16 +73,16 @@ TEST(InotifyFolderWatcher, ReportsEntryChangesAndTheFoldersRemoval) {
     ASSERT_TRUE(watch);
 
     test::writeFile(dir + "/2025-06-02.md", "x");
-    EXPECT_TRUE(waitFor([&] { return events.load() >= 1; }));
+    EXPECT_TRUE(test::waitUntil([&] { return events.load() >= 1; }));
     int before = events.load();
     QFile::rename(dir + "/2025-06-02.md", dir + "/2025-06-03.md");
-    EXPECT_TRUE(waitFor([&] { return events.load() > before; }));
+    EXPECT_TRUE(test::waitUntil([&] { return events.load() > before; }));
     before = events.load();
     QFile::remove(dir + "/2025-06-03.md");
-    EXPECT_TRUE(waitFor([&] { return events.load() > before; }));
+    EXPECT_TRUE(test::waitUntil([&] { return events.load() > before; }));
     before = events.load();
     QDir(dir).removeRecursively();
-    EXPECT_TRUE(waitFor([&] { return events.load() > before; }));
+    EXPECT_TRUE(test::waitUntil([&] { return events.load() > before; }));
 
     watch.reset();
     queue->sync([] {});

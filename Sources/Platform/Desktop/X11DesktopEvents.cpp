@@ -1,6 +1,7 @@
 #include "Platform/Desktop/DesktopEvents.h"
 
 #include "Platform/Screens/Screens.h"
+#include "Platform/Window/X11Connection.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QDBusConnection>
@@ -17,13 +18,6 @@ namespace morvelle::platform {
 namespace {
 std::atomic<DesktopEvents*> g_shared{nullptr};
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    if (!r) return XCB_ATOM_NONE;
-    const xcb_atom_t a = r->atom;
-    free(r);
-    return a;
-}
 }  // namespace
 
 struct X11DesktopEvents::Impl final : QAbstractNativeEventFilter {
@@ -69,14 +63,12 @@ X11DesktopEvents::X11DesktopEvents(QObject* parent) : DesktopEvents(parent), m_i
     QDBusConnection::systemBus().connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
                                          QStringLiteral("org.freedesktop.login1.Manager"),
                                          QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool)));
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection()) return;
-    xcb_connection_t* c = x11->connection();
+    xcb_connection_t* c = x11::connection();
+    if (!c) return;
     m_impl->connection = c;
-    m_impl->root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    m_impl->activeWindow = atom(c, "_NET_ACTIVE_WINDOW");
-    m_impl->currentDesktop = atom(c, "_NET_CURRENT_DESKTOP");
+    m_impl->root = x11::rootOf(c);
+    m_impl->activeWindow = x11::atom(c, "_NET_ACTIVE_WINDOW");
+    m_impl->currentDesktop = x11::atom(c, "_NET_CURRENT_DESKTOP");
 
     // Add property changes to whatever this client already selects on the root window.
     if (auto* attrs = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_impl->root), nullptr)) {

@@ -1,5 +1,7 @@
 #include "Platform/Hotkey/GlobalHotkeys.h"
 
+#include "Platform/Window/X11Connection.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 
@@ -15,13 +17,6 @@ namespace morvelle::platform {
 
 namespace {
 std::atomic<GlobalHotkeys*> g_shared{nullptr};
-
-xcb_connection_t* x11Connection() {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app) return nullptr;
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 xcb_keysym_t keysymFor(std::uint32_t keyCode) { return keyCode == GlobalHotkeys::kSpaceKeyCode ? XK_space : 0; }
 
@@ -90,7 +85,7 @@ void X11GlobalHotkeys::installHandler(std::function<void()> handler) {
 
 std::optional<GlobalHotkeys::Ref> X11GlobalHotkeys::registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
                                                                     std::uint32_t, std::uint32_t) {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = x11::connection();
     const xcb_keysym_t sym = keysymFor(keyCode);
     if (!c || !sym) return std::nullopt;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -132,7 +127,7 @@ std::optional<GlobalHotkeys::Ref> X11GlobalHotkeys::registerHotKey(std::uint32_t
 void X11GlobalHotkeys::unregisterHotKey(Ref ref) {
     auto it = m_impl->grabs.find(ref.value);
     if (it == m_impl->grabs.end()) return;
-    if (xcb_connection_t* c = x11Connection()) {
+    if (xcb_connection_t* c = x11::connection()) {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
         for (xcb_keycode_t code : it->second.codes)
             for (uint16_t lock : kLockVariants) xcb_ungrab_key(c, code, screen->root, it->second.mods | lock);

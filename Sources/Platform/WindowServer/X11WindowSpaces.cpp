@@ -1,5 +1,7 @@
 #include "Platform/WindowServer/WindowSpaces.h"
 
+#include "Platform/Window/X11Connection.h"
+
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -11,22 +13,6 @@ namespace morvelle::platform {
 
 namespace {
 std::atomic<WindowSpaces*> g_shared{nullptr};
-
-xcb_connection_t* x11Connection() {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app) return nullptr;
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    if (!r) return XCB_ATOM_NONE;
-    const xcb_atom_t atom = r->atom;
-    free(r);
-    return atom;
-}
 }  // namespace
 
 WindowSpaces& WindowSpaces::shared() {
@@ -42,16 +28,16 @@ bool X11WindowSpaces::has(Function f) const {
     case Function::MainConnectionID:
     case Function::GetActiveSpace:
     case Function::SpaceGetType:
-        return x11Connection() != nullptr;
+        return x11::connection() != nullptr;
     default:
         return false;
     }
 }
 
 std::uint64_t X11WindowSpaces::activeSpace(std::uint64_t) {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = x11::connection();
     if (!c) return 0;
-    static const xcb_atom_t current = internAtom(c, "_NET_CURRENT_DESKTOP");
+    static const xcb_atom_t current = x11::atom(c, "_NET_CURRENT_DESKTOP");
     if (current == XCB_ATOM_NONE) return 0;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (!screen) return 0;

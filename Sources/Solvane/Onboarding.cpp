@@ -6,7 +6,6 @@
 #include "Foundation/Dispatch.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/FileSystem/Files.h"
-#include "Platform/FileSystem/XdgPaths.h"
 
 #include <QFile>
 

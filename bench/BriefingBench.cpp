@@ -1,8 +1,8 @@
 // The brief parser against cmark, its peer: the folder load of 30 briefs, and the full dialect
 // (sections, action items, every item key) of one 8 KB brief against cmark's parse of the same
 // bytes. BM_BriefVersusCmark prints both times and their ratio in one line.
-#include "FolderBriefingProvider.h"
-#include "Platform/FileSystem/Files.h"
+#include "MorvelleCore/Briefs/FolderBriefingProvider.h"
+#include "PlatformCore/FileSystem/Files.h"
 
 #include <benchmark/benchmark.h>
 #include <cmark.h>

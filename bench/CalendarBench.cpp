@@ -1,11 +1,12 @@
-#include "CalendarFallback.h"
+#include "Solvane/Integrations/CalendarFallback.h"
 
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
 #include "Platform/Calendar/VdirCalendarStore.h"
-#include "Platform/Defaults/UserDefaults.h"
-#include "Platform/FileSystem/FakeFolderWatcher.h"
-#include "Platform/FileSystem/Files.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
+#include "Support/Doubles/FakeFolderWatcher.h"
+#include "PlatformCore/FileSystem/Files.h"
+#include "Support/Doubles/InMemoryUserDefaults.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
-#include "ItemFlagStore.h"
+#include "MorvelleCore/Flags/ItemFlagStore.h"
 
 #include "Foundation/Dispatch.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <QDir>
 #include <QTemporaryDir>

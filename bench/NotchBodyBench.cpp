@@ -1,5 +1,5 @@
-#include "NotchBodyPainter.h"
-#include "NotchRootState.h"
+#include "Solvane/Panel/NotchBodyPainter.h"
+#include "Solvane/Panel/NotchRootState.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,12 @@
-#include "NotchController.h"
-#include "NotchViewModel.h"
+#include "Solvane/Panel/NotchController.h"
+#include "Solvane/ViewModel/NotchViewModel.h"
 #include "Platform/Desktop/DesktopEvents.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowSpaces.h"
+#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/FakeScreens.h"
+#include "Support/Doubles/FakeDesktopEvents.h"
+#include "Support/Doubles/FakeWindowSpaces.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,7 +53,7 @@ struct Fixture {
         controller->show();
     }
     ManualRuntime runtime;
-    NotificationCenter center;
+    LocalNotificationCenter center;
     platform::FakeScreens screens;
     platform::FakeDesktopEvents desktop;
     platform::FakeWindowSpaces spaces;

@@ -1,6 +1,7 @@
-#include "FakeNotchServices.h"
+#include "Support/Doubles/FakeNotchServices.h"
 #include "Foundation/Dates.h"
-#include "NotchViewModel.h"
+#include "Solvane/ViewModel/NotchViewModel.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,7 @@ QString briefMarkdown(int day) {
 void BM_NotchViewModelApply(benchmark::State& state) {
     ManualRuntime runtime(*dates::parseDay(QStringLiteral("2026-12-18")) + 36000);
     Runtime::setShared(&runtime);
-    NotificationCenter center(&runtime);
+    LocalNotificationCenter center(&runtime);
     FakeNotchCalendar calendar(runtime.main());
     FakeNotchWorld world;
     QList<Briefing> briefs;

@@ -1,8 +1,9 @@
-#include "TodoStore.h"
+#include "MorvelleCore/Todos/TodoStore.h"
 
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
-#include "Platform/FileSystem/Files.h"
+#include "PlatformCore/FileSystem/Files.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 //
 // Input: the first byte gives the length of the file name (mod 48) taken from the bytes after it;
 // the rest is the file's content.
-#include "FolderBriefingProvider.h"
+#include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "Foundation/Text.h"
 
 #include <cstddef>

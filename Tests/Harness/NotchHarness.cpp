@@ -1,6 +1,7 @@
-#include "NotchScene.h"
+#include "Harness/NotchScene.h"
 
 #include "Support/TestEnvironment.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>

@@ -1,7 +1,8 @@
-#include "NotchScene.h"
+#include "Harness/NotchScene.h"
 
-#include "AnimationTransaction.h"
-#include "ViewStyle.h"
+#include "Solvane/Motion/AnimationTransaction.h"
+#include "Solvane/Style/ViewStyle.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -27,7 +28,7 @@ NotchScene::NotchScene(Runtime& runtime, const NotchSceneOptions& options)
     : m_themes(m_defaults), m_metrics(harnessMetrics()) {
     themedFor(m_themes, options);
     m_calendar = std::make_unique<FakeNotchCalendar>(runtime.main());
-    m_center = std::make_unique<NotificationCenter>(&runtime);
+    m_center = std::make_unique<LocalNotificationCenter>(&runtime);
     Briefing brief{QStringLiteral("2026-12-18.md"), 0, QStringLiteral("Morning Briefing"),
                    QStringLiteral("### Today\n- Ship the notch\n")};
     m_world.contents[m_world.folder] = {brief};

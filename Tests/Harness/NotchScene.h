@@ -1,12 +1,14 @@
 #pragma once
 
-#include "FakeNotchServices.h"
+#include "Support/Doubles/FakeNotchServices.h"
 #include "Foundation/Dispatch.h"
-#include "NotchMetrics.h"
-#include "NotchRootState.h"
-#include "NotchViewModel.h"
-#include "Platform/Defaults/UserDefaults.h"
-#include "ThemeStore.h"
+#include "Solvane/Panel/NotchMetrics.h"
+#include "Solvane/Panel/NotchRootState.h"
+#include "Solvane/ViewModel/NotchViewModel.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
+#include "Solvane/ViewModel/ThemeStore.h"
+#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/InMemoryUserDefaults.h"
 
 #include <QImage>
 #include <QQmlEngine>
@@ -58,7 +60,7 @@ private:
     NotchMetrics m_metrics;
     FakeNotchWorld m_world;
     std::unique_ptr<FakeNotchCalendar> m_calendar;
-    std::unique_ptr<NotificationCenter> m_center;
+    std::unique_ptr<LocalNotificationCenter> m_center;
     std::unique_ptr<NotchViewModel> m_vm;
     std::unique_ptr<NotchRootState> m_state;
     std::unique_ptr<QQmlEngine> m_engine;

@@ -1,5 +1,5 @@
-#include "Briefing.h"
-#include "FolderBriefingProvider.h"
+#include "MorvelleCore/Briefs/Briefing.h"
+#include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Text.h"
 #include "Support/QtPrinters.h"

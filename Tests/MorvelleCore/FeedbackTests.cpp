@@ -1,10 +1,11 @@
-#include "ItemFlagStore.h"
+#include "MorvelleCore/Flags/ItemFlagStore.h"
 
-#include "FlagStoreSupport.h"
+#include "Support/FlagStoreSupport.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Text.h"
-#include "Platform/FileSystem/Files.h"
+#include "PlatformCore/FileSystem/Files.h"
 #include "Support/TestEnvironment.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

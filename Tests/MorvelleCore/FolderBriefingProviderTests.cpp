@@ -1,12 +1,15 @@
-#include "FolderBriefingProvider.h"
+#include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
-#include "Platform/Defaults/UserDefaults.h"
-#include "Platform/FileSystem/CloudDrive.h"
-#include "Platform/FileSystem/FakeFolderWatcher.h"
-#include "Platform/FileSystem/Files.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
+#include "PlatformCore/FileSystem/CloudDrive.h"
+#include "Support/Doubles/FakeFolderWatcher.h"
+#include "PlatformCore/FileSystem/Files.h"
 #include "Support/QtPrinters.h"
 #include "Support/TestEnvironment.h"
+#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/InMemoryUserDefaults.h"
+#include "Support/Doubles/FakeCloudDrive.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>

@@ -1,8 +1,9 @@
-#include "ItemFlagStore.h"
+#include "MorvelleCore/Flags/ItemFlagStore.h"
 
-#include "FlagStoreSupport.h"
-#include "Platform/FileSystem/Files.h"
+#include "Support/FlagStoreSupport.h"
+#include "PlatformCore/FileSystem/Files.h"
 #include "Support/TestEnvironment.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "RowEdits.h"
+#include "MorvelleCore/Todos/RowEdits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,11 @@
-#include "StoreFile.h"
-#include "TodoStore.h"
+#include "MorvelleCore/StoreFiles/StoreFile.h"
+#include "MorvelleCore/Todos/TodoStore.h"
 
-#include "Platform/FileSystem/CloudDrive.h"
-#include "Platform/FileSystem/Files.h"
+#include "PlatformCore/FileSystem/CloudDrive.h"
+#include "PlatformCore/FileSystem/Files.h"
 #include "Support/TestEnvironment.h"
+#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/FakeCloudDrive.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "TodoListModel.h"
-#include "TodoStore.h"
-#include "TodoStoreTestSupport.h"
+#include "MorvelleCore/Todos/TodoListModel.h"
+#include "MorvelleCore/Todos/TodoStore.h"
+#include "Support/TodoStoreTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "TodoStore.h"
-#include "TodoStoreTestSupport.h"
+#include "MorvelleCore/Todos/TodoStore.h"
+#include "Support/TodoStoreTestSupport.h"
 
-#include "Platform/FileSystem/Files.h"
+#include "PlatformCore/FileSystem/Files.h"
 
 #include <QDir>
 #include <QFile>

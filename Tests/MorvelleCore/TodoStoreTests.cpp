@@ -1,5 +1,6 @@
-#include "TodoStore.h"
-#include "TodoStoreTestSupport.h"
+#include "MorvelleCore/Todos/TodoStore.h"
+#include "Support/TodoStoreTestSupport.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>
 

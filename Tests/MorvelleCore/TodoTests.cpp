@@ -1,5 +1,5 @@
-#include "Todo.h"
-#include "TodoStore.h"
+#include "MorvelleCore/Todos/Todo.h"
+#include "MorvelleCore/Todos/TodoStore.h"
 
 #include "Foundation/Dispatch.h"
 #include "Foundation/Json.h"
@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 
 #include "Support/TestEnvironment.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>
 

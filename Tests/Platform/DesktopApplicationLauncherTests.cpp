@@ -1,4 +1,4 @@
-#include "Platform/FileSystem/XdgPaths.h"
+#include "PlatformCore/FileSystem/XdgPaths.h"
 #include "Platform/Media/DesktopApplicationLauncher.h"
 #include "Platform/Media/MprisNames.h"
 

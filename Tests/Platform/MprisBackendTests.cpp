@@ -1,4 +1,4 @@
-#include "Platform/Media/FakeMprisPlayer.h"
+#include "Support/Doubles/FakeMprisPlayer.h"
 #include "Platform/Media/MediaScripts.h"
 #include "Platform/Media/MprisScriptRunner.h"
 #include "Platform/Media/MprisSessionWatcher.h"

@@ -2,9 +2,11 @@
 
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
-#include "Platform/Defaults/UserDefaults.h"
-#include "Platform/FileSystem/FakeFolderWatcher.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
+#include "Support/Doubles/FakeFolderWatcher.h"
 #include "Support/TestEnvironment.h"
+#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/InMemoryUserDefaults.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,5 +1,5 @@
-#include "AnimatedValue.h"
-#include "AnimationTransaction.h"
+#include "Solvane/Motion/AnimatedValue.h"
+#include "Solvane/Motion/AnimationTransaction.h"
 
 #include <gtest/gtest.h>
 

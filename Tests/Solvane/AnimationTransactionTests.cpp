@@ -1,4 +1,4 @@
-#include "AnimationTransaction.h"
+#include "Solvane/Motion/AnimationTransaction.h"
 
 #include <gtest/gtest.h>
 

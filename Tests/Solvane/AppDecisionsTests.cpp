@@ -1,4 +1,4 @@
-#include "AppDecisions.h"
+#include "Solvane/App/AppDecisions.h"
 
 #include <gtest/gtest.h>
 

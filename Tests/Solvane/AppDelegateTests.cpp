@@ -1,11 +1,16 @@
-#include "AppDelegate.h"
+#include "Solvane/App/AppDelegate.h"
 
-#include "NotchController.h"
-#include "Platform/Defaults/UserDefaults.h"
+#include "Solvane/Panel/NotchController.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
 #include "Platform/Desktop/DesktopEvents.h"
 #include "Platform/Distributed/DistributedNotifications.h"
 #include "Platform/Instance/SingleInstance.h"
-#include "Platform/Notifications/FakeNotificationCenter.h"
+#include "Support/Doubles/FakeUserNotificationCenter.h"
+#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/InMemoryUserDefaults.h"
+#include "Support/Doubles/FakeDistributedNotifications.h"
+#include "Support/Doubles/FakeSingleInstance.h"
+#include "Support/Doubles/FakeDesktopEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +61,12 @@ struct AppDelegateTest : ::testing::Test {
     }
 
     ManualRuntime rt;
-    morvelle::NotificationCenter center{&rt};
+    morvelle::LocalNotificationCenter center{&rt};
     FakeSingleInstance instance;
     FakeDistributedNotifications distributed;
     FakeDesktopEvents desktop;
     InMemoryUserDefaults defaults;
-    FakeNotificationCenter notifications;
+    FakeUserNotificationCenter notifications;
     QStringList steps, posted, opened;
     bool undetermined = false, undoable = true, textFocused = false;
 };

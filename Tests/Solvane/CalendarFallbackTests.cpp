@@ -1,10 +1,12 @@
-#include "CalendarFallback.h"
+#include "Solvane/Integrations/CalendarFallback.h"
 
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
 #include "Foundation/Text.h"
-#include "Platform/Calendar/FakeCalendarStore.h"
-#include "Platform/Defaults/UserDefaults.h"
+#include "Support/Doubles/FakeCalendarStore.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
+#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/InMemoryUserDefaults.h"
 
 #include <QTimeZone>
 

@@ -1,4 +1,4 @@
-#include "MeetingWatcher.h"
+#include "Solvane/Integrations/MeetingWatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-#include "LoginItem.h"
+#include "Solvane/Settings/LoginItem.h"
 
-#include "Platform/Defaults/UserDefaults.h"
-#include "Platform/Login/FakeLoginService.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
+#include "Support/Doubles/FakeLoginService.h"
+#include "Support/Doubles/InMemoryUserDefaults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,12 @@
-#include "CalendarFallback.h"
+#include "Solvane/Integrations/CalendarFallback.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
-#include "MeetingWatcher.h"
-#include "Platform/Calendar/FakeCalendarStore.h"
-#include "Platform/Defaults/UserDefaults.h"
-#include "Platform/Notifications/FakeNotificationCenter.h"
+#include "Solvane/Integrations/MeetingWatcher.h"
+#include "Support/Doubles/FakeCalendarStore.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
+#include "Support/Doubles/FakeUserNotificationCenter.h"
+#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/InMemoryUserDefaults.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>
@@ -60,7 +62,7 @@ class MeetingWatcherTest : public ::testing::Test {
 protected:
     MeetingWatcherTest() {
         Runtime::setShared(&runtime);
-        platform::NotificationCenter::setCurrent(&centre);
+        platform::UserNotificationCenter::setCurrent(&centre);
         platform::UserDefaults::setStandard(&defaults);
         CalendarFallback::setShared(&calendar);
         centre.status = platform::AuthorizationStatus::Authorized;
@@ -69,7 +71,7 @@ protected:
         watcher.reset();
         CalendarFallback::setShared(nullptr);
         platform::UserDefaults::setStandard(nullptr);
-        platform::NotificationCenter::setCurrent(nullptr);
+        platform::UserNotificationCenter::setCurrent(nullptr);
         Runtime::setShared(nullptr);
     }
 
@@ -87,7 +89,7 @@ protected:
 
     dates::ScopedTimeZone zone{QStringLiteral("Europe/Berlin")};
     ManualRuntime runtime{kNow};
-    platform::FakeNotificationCenter centre{runtime};
+    platform::FakeUserNotificationCenter centre{runtime};
     platform::InMemoryUserDefaults defaults;
     platform::FakeCalendarStore store;
     CalendarFallback calendar{store};

@@ -1,11 +1,16 @@
-#include "NotchController.h"
-#include "NotchViewModel.h"
+#include "Solvane/Panel/NotchController.h"
+#include "Solvane/ViewModel/NotchViewModel.h"
 
 #include "Platform/Desktop/DesktopEvents.h"
 #include "Platform/Distributed/DistributedNotifications.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowSpaces.h"
 #include "Support/TestEnvironment.h"
+#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/FakeDistributedNotifications.h"
+#include "Support/Doubles/FakeScreens.h"
+#include "Support/Doubles/FakeDesktopEvents.h"
+#include "Support/Doubles/FakeWindowSpaces.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -92,7 +97,7 @@ struct ControllerTest : ::testing::Test {
     }
 
     ManualRuntime rt{1000};
-    NotificationCenter center{&rt};
+    LocalNotificationCenter center{&rt};
     FakeDistributedNotifications distributed;
     FakeScreens screens;
     FakeDesktopEvents desktop;

@@ -1,4 +1,4 @@
-#include "NotchMetrics.h"
+#include "Solvane/Panel/NotchMetrics.h"
 
 #include <gtest/gtest.h>
 

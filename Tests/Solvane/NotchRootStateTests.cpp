@@ -1,9 +1,11 @@
-#include "AnimationTransaction.h"
-#include "FakeNotchServices.h"
-#include "NotchRootState.h"
-#include "NotchViewModel.h"
-#include "Platform/Defaults/UserDefaults.h"
-#include "ThemeStore.h"
+#include "Solvane/Motion/AnimationTransaction.h"
+#include "Support/Doubles/FakeNotchServices.h"
+#include "Solvane/Panel/NotchRootState.h"
+#include "Solvane/ViewModel/NotchViewModel.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
+#include "Solvane/ViewModel/ThemeStore.h"
+#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/InMemoryUserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +61,7 @@ struct NotchRootStateTest : ::testing::Test {
     platform::InMemoryUserDefaults defaults;
     ThemeStore themes;
     FakeNotchCalendar calendar;
-    NotificationCenter center;
+    LocalNotificationCenter center;
     FakeNotchWorld world;
     std::unique_ptr<NotchViewModel> vm;
     std::unique_ptr<NotchRootState> state;
@@ -383,7 +385,7 @@ TEST(NotchRootStateActions, SettingsStandInFoldsTheNotch) {
     Runtime::setShared(&runtime);
     int collapses = 0;
     QObject owner;
-    NotificationCenter::defaultCenter().addObserver(notifications::collapseNotch, &owner,
+    LocalNotificationCenter::defaultCenter().addObserver(notifications::collapseNotch, &owner,
                                                     [&](const Notification&) { ++collapses; });
     NotchRootState::Actions::standard([] { return QString(); }).showSettings();
     runtime.runUntilIdle();

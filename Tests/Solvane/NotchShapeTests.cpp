@@ -1,4 +1,4 @@
-#include "NotchShape.h"
+#include "Solvane/Panel/NotchShape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "NotchUndo.h"
+#include "Solvane/ViewModel/NotchUndo.h"
 
-#include "AnimationTransaction.h"
+#include "Solvane/Motion/AnimationTransaction.h"
 
 #include <gtest/gtest.h>
 

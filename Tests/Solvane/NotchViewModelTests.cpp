@@ -1,9 +1,10 @@
-#include "NotchViewModel.h"
+#include "Solvane/ViewModel/NotchViewModel.h"
 
-#include "AnimationTransaction.h"
-#include "FakeNotchServices.h"
+#include "Solvane/Motion/AnimationTransaction.h"
+#include "Support/Doubles/FakeNotchServices.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Text.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ protected:
 
     dates::ScopedTimeZone zone;
     ManualRuntime runtime;
-    NotificationCenter center{&runtime};
+    LocalNotificationCenter center{&runtime};
     FakeNotchCalendar calendar{runtime.main()};
     FakeNotchWorld world;
     std::unique_ptr<NotchViewModel> vm;

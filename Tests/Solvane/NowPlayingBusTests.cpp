@@ -1,7 +1,7 @@
-#include "NowPlaying.h"
+#include "Solvane/Integrations/NowPlaying.h"
 
-#include "Platform/FileSystem/XdgPaths.h"
-#include "Platform/Media/FakeMprisPlayer.h"
+#include "PlatformCore/FileSystem/XdgPaths.h"
+#include "Support/Doubles/FakeMprisPlayer.h"
 #include "Platform/Media/MprisSessionWatcher.h"
 
 #include "Support/TestEnvironment.h"

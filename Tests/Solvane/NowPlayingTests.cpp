@@ -1,13 +1,14 @@
-#include "AnimationTransaction.h"
-#include "NowPlaying.h"
+#include "Solvane/Motion/AnimationTransaction.h"
+#include "Solvane/Integrations/NowPlaying.h"
 
-#include "Platform/Media/FakeApplicationLauncher.h"
-#include "Platform/Media/FakeAudioProcessList.h"
-#include "Platform/Media/FakeImageDownloader.h"
-#include "Platform/Media/FakeMediaRemote.h"
-#include "Platform/Media/FakeRunningApplications.h"
-#include "Platform/Media/FakeScriptRunner.h"
+#include "Support/Doubles/FakeApplicationLauncher.h"
+#include "Support/Doubles/FakeAudioProcessList.h"
+#include "Support/Doubles/FakeImageDownloader.h"
+#include "Support/Doubles/FakeMediaRemote.h"
+#include "Support/Doubles/FakeRunningApplications.h"
+#include "Support/Doubles/FakeScriptRunner.h"
 #include "Platform/Media/MediaScripts.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>

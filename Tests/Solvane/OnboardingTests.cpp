@@ -1,17 +1,13 @@
-#include "Onboarding.h"
+#include "Solvane/Welcome/Onboarding.h"
 
-#include "Briefing.h"
-#if __has_include("FolderBriefingProvider.h")
-#include "FolderBriefingProvider.h"
-#define MORVELLE_HAS_BRIEF_PARSER 1
-#else
-#define MORVELLE_HAS_BRIEF_PARSER 0
-#endif
+#include "MorvelleCore/Briefs/Briefing.h"
+#include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Text.h"
-#include "Platform/Defaults/UserDefaults.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
 
 #include "Support/TestEnvironment.h"
+#include "Support/Doubles/InMemoryUserDefaults.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -331,9 +327,6 @@ TEST_F(WelcomeBrief, UsesTheDefaultFolderWithoutAUsableChoice) {
 
 // What the card makes of the welcome brief: its title and the four todos it imports.
 TEST_F(WelcomeBrief, ReadsAsABriefWithFourActionItems) {
-#if !MORVELLE_HAS_BRIEF_PARSER
-    GTEST_SKIP() << "the brief parser is not in this tree yet";
-#else
     Onboarding::writeWelcomeBriefIfNeeded(clock);
     const QList<Briefing> briefs = FolderBriefingProvider::loadBriefings(folder);
     ASSERT_EQ(briefs.size(), 1);
@@ -350,5 +343,4 @@ TEST_F(WelcomeBrief, ReadsAsABriefWithFourActionItems) {
     for (const BriefingSection& s : briefs[0].sections()) titles.append(s.title);
     EXPECT_EQ(titles, (QStringList{QStringLiteral("📅 Getting Started"), QStringLiteral("🔴 Try the swipes"),
                                    QStringLiteral("👀 On your radar")}));
-#endif
 }

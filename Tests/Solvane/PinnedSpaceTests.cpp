@@ -1,8 +1,12 @@
-#include "HotkeyManager.h"
-#include "PinnedSpace.h"
+#include "Solvane/Panel/HotkeyManager.h"
+#include "Solvane/Panel/PinnedSpace.h"
 
-#include "Platform/Defaults/UserDefaults.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
 #include "Platform/WindowServer/WindowSpaces.h"
+#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/InMemoryUserDefaults.h"
+#include "Support/Doubles/FakeWindowSpaces.h"
+#include "Support/Doubles/FakeGlobalHotkeys.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +111,7 @@ TEST(HotkeyManager, RegistersControlSpaceOnceEnabledAndHandlesOnce) {
     InMemoryUserDefaults defaults;
     UserDefaults::setStandard(&defaults);
     ManualRuntime rt;
-    NotificationCenter center(&rt);
+    LocalNotificationCenter center(&rt);
     FakeGlobalHotkeys keys;
     HotkeyManager manager(keys, center);
     int presses = 0;

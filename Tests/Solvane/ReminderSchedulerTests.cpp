@@ -1,7 +1,8 @@
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
-#include "Platform/Notifications/FakeNotificationCenter.h"
-#include "ReminderScheduler.h"
+#include "Support/Doubles/FakeUserNotificationCenter.h"
+#include "Solvane/Integrations/ReminderScheduler.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>
@@ -11,10 +12,10 @@
 using namespace morvelle;
 using platform::AuthorizationStatus;
 using platform::DateComponents;
-using platform::FakeNotificationCenter;
+using platform::FakeUserNotificationCenter;
 using platform::NotificationRequest;
 using Alert = ReminderScheduler::MeetingAlert;
-using Kind = FakeNotificationCenter::CallKind;
+using Kind = FakeUserNotificationCenter::CallKind;
 
 namespace {
 
@@ -30,10 +31,10 @@ class ReminderSchedulerTest : public ::testing::Test {
 protected:
     ReminderSchedulerTest() {
         Runtime::setShared(&runtime);
-        platform::NotificationCenter::setCurrent(&centre);
+        platform::UserNotificationCenter::setCurrent(&centre);
     }
     ~ReminderSchedulerTest() override {
-        platform::NotificationCenter::setCurrent(nullptr);
+        platform::UserNotificationCenter::setCurrent(nullptr);
         Runtime::setShared(nullptr);
     }
 
@@ -47,7 +48,7 @@ protected:
 
     dates::ScopedTimeZone zone{QStringLiteral("Europe/Berlin")};
     ManualRuntime runtime{utc("2025-06-03T06:00:00Z")};
-    FakeNotificationCenter centre{runtime};
+    FakeUserNotificationCenter centre{runtime};
 };
 
 TEST_F(ReminderSchedulerTest, TodoReminderContentAndIdentifier) {

@@ -1,5 +1,5 @@
-#include "Spring.h"
-#include "SpringAnimator.h"
+#include "Solvane/Motion/Spring.h"
+#include "Solvane/Motion/SpringAnimator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "StateReporter.h"
+#include "Solvane/App/StateReporter.h"
 
 #include "Support/TestEnvironment.h"
 

@@ -1,5 +1,6 @@
-#include "NotchTheme.h"
-#include "ThemeStore.h"
+#include "Solvane/ViewModel/NotchTheme.h"
+#include "Solvane/ViewModel/ThemeStore.h"
+#include "Support/Doubles/InMemoryUserDefaults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ViewStyle.h"
+#include "Solvane/Style/ViewStyle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "BackdropBlurView.h"
-#include "NotchShape.h"
+#include "Solvane/Panel/BackdropBlurView.h"
+#include "Solvane/Panel/NotchShape.h"
 #include "Support/BackdropTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,12 @@
-#include "FakeNotchServices.h"
-#include "NotchPanel.h"
-#include "NotchRootState.h"
-#include "NotchViewModel.h"
-#include "Platform/Defaults/UserDefaults.h"
-#include "ThemeStore.h"
-#include "ViewStyle.h"
+#include "Support/Doubles/FakeNotchServices.h"
+#include "Solvane/Panel/NotchPanel.h"
+#include "Solvane/Panel/NotchRootState.h"
+#include "Solvane/ViewModel/NotchViewModel.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
+#include "Solvane/ViewModel/ThemeStore.h"
+#include "Solvane/Style/ViewStyle.h"
+#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/InMemoryUserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ TEST(NotchPanelHostsTheRootView, ReadsTheBodyRect) {
     platform::InMemoryUserDefaults defaults;
     ThemeStore themes(defaults);
     FakeNotchCalendar calendar(runtime.main());
-    NotificationCenter center(&runtime);
+    LocalNotificationCenter center(&runtime);
     FakeNotchWorld world;
     NotchViewModel vm(world.services(&calendar), runtime, center);
     platform::ScreenInfo screen;

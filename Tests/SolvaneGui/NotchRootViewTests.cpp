@@ -1,7 +1,8 @@
-#include "BackdropBlurView.h"
-#include "NotchBodyItem.h"
-#include "NotchScene.h"
-#include "ViewStyle.h"
+#include "Solvane/Panel/BackdropBlurView.h"
+#include "Solvane/Panel/NotchBodyItem.h"
+#include "Harness/NotchScene.h"
+#include "Solvane/Style/ViewStyle.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>
 

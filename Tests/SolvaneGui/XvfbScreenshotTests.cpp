@@ -1,7 +1,8 @@
-#include "BackdropBlurView.h"
-#include "NotchBodyItem.h"
-#include "NotchScene.h"
+#include "Solvane/Panel/BackdropBlurView.h"
+#include "Solvane/Panel/NotchBodyItem.h"
+#include "Harness/NotchScene.h"
 #include "Platform/Window/BlurBehind.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BackdropHostView.h"
-#include "BackdropLayer.h"
-#include "Platform/Window/FakeBlurBehind.h"
+#include "Solvane/Panel/BackdropHostView.h"
+#include "Solvane/Panel/BackdropLayer.h"
+#include "Support/Doubles/FakeBlurBehind.h"
 
 #include <gtest/gtest.h>
 

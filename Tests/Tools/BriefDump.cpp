@@ -1,7 +1,7 @@
 // morvelle-brief-dump FILE: parses one brief file as the briefings folder does and prints it as
 // one JSON object (sections, items with their keys and todo texts, action items), or null when
 // the file gives no brief.
-#include "FolderBriefingProvider.h"
+#include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

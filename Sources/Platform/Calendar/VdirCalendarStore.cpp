@@ -2,10 +2,10 @@
 
 #include "Foundation/Dates.h"
 #include "Foundation/Text.h"
-#include "Platform/Defaults/UserDefaults.h"
-#include "Platform/FileSystem/Files.h"
-#include "Platform/FileSystem/FolderWatcher.h"
-#include "Platform/FileSystem/XdgPaths.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
+#include "PlatformCore/FileSystem/Files.h"
+#include "PlatformCore/FileSystem/FolderWatcher.h"
+#include "PlatformCore/FileSystem/XdgPaths.h"
 
 #include <libical/ical.h>
 

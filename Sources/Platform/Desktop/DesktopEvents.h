@@ -47,14 +47,4 @@ private:
     Impl* m_impl;
 };
 
-class FakeDesktopEvents final : public DesktopEvents {
-    Q_OBJECT
-public:
-    using DesktopEvents::DesktopEvents;
-    void mouseDown() { emit otherApplicationMouseDown(); }
-    void activate() { emit applicationActivated(); }
-    void changeSpace() { emit activeSpaceChanged(); }
-    void wake() { emit didWake(); }
-};
-
 }  // namespace morvelle::platform

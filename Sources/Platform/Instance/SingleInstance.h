@@ -37,17 +37,4 @@ public slots:
     Q_SCRIPTABLE void Quit();
 };
 
-class FakeSingleInstance final : public SingleInstance {
-public:
-    void claim(double timeout) override {
-        ++claims;
-        lastTimeout = timeout;
-    }
-    void requestQuit() {
-        if (onQuitRequested) onQuitRequested();
-    }
-    int claims = 0;
-    double lastTimeout = 0;
-};
-
 }  // namespace morvelle::platform

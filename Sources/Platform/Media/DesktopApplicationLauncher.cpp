@@ -1,7 +1,7 @@
 #include "Platform/Media/DesktopApplicationLauncher.h"
 
-#include "Platform/FileSystem/Files.h"
-#include "Platform/FileSystem/XdgPaths.h"
+#include "PlatformCore/FileSystem/Files.h"
+#include "PlatformCore/FileSystem/XdgPaths.h"
 #include "Platform/Media/MprisNames.h"
 
 #include <QDir>

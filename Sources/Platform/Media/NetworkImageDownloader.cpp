@@ -1,6 +1,6 @@
 #include "Platform/Media/NetworkImageDownloader.h"
 
-#include "Platform/FileSystem/XdgPaths.h"
+#include "PlatformCore/FileSystem/XdgPaths.h"
 
 #include <QDir>
 #include <QFile>

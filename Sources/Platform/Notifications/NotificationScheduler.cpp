@@ -2,8 +2,8 @@
 
 #include "Foundation/Dates.h"
 #include "Foundation/Json.h"
-#include "Platform/FileSystem/Files.h"
-#include "Platform/FileSystem/XdgPaths.h"
+#include "PlatformCore/FileSystem/Files.h"
+#include "PlatformCore/FileSystem/XdgPaths.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

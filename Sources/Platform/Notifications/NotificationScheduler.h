@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/Dispatch.h"
-#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Notifications/UserNotificationCenter.h"
 
 #include <QList>
 #include <QString>

@@ -2,6 +2,7 @@
 #include "Foundation/Dispatch.h"
 #include "Platform/Notifications/NotificationScheduler.h"
 #include "Support/TestEnvironment.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>

@@ -1,0 +1,147 @@
+#include "PlatformCore/Defaults/UserDefaults.h"
+
+#include "PlatformCore/FileSystem/Files.h"
+#include "PlatformCore/FileSystem/XdgPaths.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+
+namespace morvelle::platform {
+
+namespace {
+std::atomic<UserDefaults*> g_standard{nullptr};
+
+// QVariant <-> JSON keeping kinds: lists and maps nest, numbers are doubles.
+QJsonValue toJson(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::QString:
+        return v.toString();
+    case QMetaType::QStringList: {
+        QJsonArray a;
+        for (const QString& s : v.toStringList()) a.append(s);
+        return a;
+    }
+    case QMetaType::QVariantList: {
+        QJsonArray a;
+        for (const QVariant& e : v.toList()) a.append(toJson(e));
+        return a;
+    }
+    case QMetaType::QVariantMap: {
+        QJsonObject o;
+        const QVariantMap m = v.toMap();
+        for (auto it = m.begin(); it != m.end(); ++it) o.insert(it.key(), toJson(it.value()));
+        return o;
+    }
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v.toDouble();
+    default:
+        return QJsonValue::fromVariant(v);
+    }
+}
+
+}  // namespace
+
+QVariant UserDefaults::normalised(const QVariant& v) { return toJson(v).toVariant(); }
+
+UserDefaults::~UserDefaults() = default;
+
+QVariant UserDefaults::value(const QString& key) const {
+    if (hasStoredValue(key)) return storedValue(key);
+    return m_registered.value(key);
+}
+
+void UserDefaults::registerDefaults(const QVariantMap& defaults) {
+    for (auto it = defaults.begin(); it != defaults.end(); ++it) m_registered.insert(it.key(), normalised(it.value()));
+}
+
+std::optional<bool> UserDefaults::boolValue(const QString& key) const {
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::Bool) return std::nullopt;
+    return v.toBool();
+}
+
+std::optional<double> UserDefaults::numberValue(const QString& key) const {
+    const QVariant v = value(key);
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+        return v.toDouble();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> UserDefaults::stringValue(const QString& key) const {
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::QString) return std::nullopt;
+    return v.toString();
+}
+
+std::optional<QStringList> UserDefaults::stringListValue(const QString& key) const {
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::QStringList) return v.toStringList();
+    if (v.typeId() != QMetaType::QVariantList) return std::nullopt;
+    QStringList out;
+    for (const QVariant& e : v.toList()) {
+        if (e.typeId() != QMetaType::QString) return std::nullopt;
+        out.append(e.toString());
+    }
+    return out;
+}
+
+UserDefaults& UserDefaults::standard() {
+    if (UserDefaults* d = g_standard.load()) return *d;
+    static JsonFileUserDefaults fileDefaults;
+    return fileDefaults;
+}
+
+void UserDefaults::setStandard(UserDefaults* defaults) { g_standard.store(defaults); }
+
+JsonFileUserDefaults::JsonFileUserDefaults(QString path, QObject* parent) : UserDefaults(parent), m_path(std::move(path)) {
+    load();
+}
+
+QString JsonFileUserDefaults::defaultPath() {
+    return xdg::configHome() + QStringLiteral("/morvelle/defaults.json");
+}
+
+void JsonFileUserDefaults::load() {
+    const std::optional<QByteArray> bytes = files::readAll(m_path);
+    if (!bytes) return;
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
+    if (!doc.isObject()) return;
+    m_values = doc.object().toVariantMap();
+}
+
+void JsonFileUserDefaults::write() const {
+    const QJsonObject o = QJsonObject::fromVariantMap(m_values);
+    files::writeAtomically(m_path, QJsonDocument(o).toJson(QJsonDocument::Indented));
+}
+
+void JsonFileUserDefaults::setValue(const QString& key, const QVariant& value) {
+    m_values.insert(key, normalised(value));
+    write();
+    emit changed(key);
+}
+
+void JsonFileUserDefaults::remove(const QString& key) {
+    if (!m_values.remove(key)) return;
+    write();
+    emit changed(key);
+}
+
+}  // namespace morvelle::platform

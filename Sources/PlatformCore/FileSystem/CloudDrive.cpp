@@ -1,0 +1,19 @@
+#include "PlatformCore/FileSystem/CloudDrive.h"
+
+#include <atomic>
+
+namespace morvelle::platform {
+
+namespace {
+std::atomic<CloudDrive*> g_shared{nullptr};
+}
+
+CloudDrive& CloudDrive::shared() {
+    if (CloudDrive* d = g_shared.load()) return *d;
+    static NoCloudDrive none;
+    return none;
+}
+
+void CloudDrive::setShared(CloudDrive* drive) { g_shared.store(drive); }
+
+}  // namespace morvelle::platform

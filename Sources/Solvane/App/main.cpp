@@ -1,0 +1,157 @@
+#include "Solvane/App/AppDelegate.h"
+#include "Solvane/Integrations/CalendarFallback.h"
+#include "MorvelleCore/Briefs/FolderBriefingProvider.h"
+#include "Solvane/Panel/HotkeyManager.h"
+#include "Solvane/Settings/LoginItem.h"
+#include "Solvane/Integrations/MeetingWatcher.h"
+#include "Solvane/Panel/NotchController.h"
+#include "Solvane/Panel/NotchPanel.h"
+#include "Solvane/Panel/NotchRootState.h"
+#include "Solvane/App/NotchServiceAdapters.h"
+#include "Solvane/ViewModel/NotchUndo.h"
+#include "Solvane/ViewModel/NotchViewModel.h"
+#include "Solvane/Integrations/NowPlaying.h"
+#include "Solvane/Welcome/Onboarding.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
+#include "Platform/Desktop/DesktopEvents.h"
+#include "Platform/Distributed/DistributedNotifications.h"
+#include "Platform/Instance/SingleInstance.h"
+#include "Platform/Notifications/UserNotificationCenter.h"
+#include "Platform/Screens/Screens.h"
+#include "Platform/WindowServer/WindowSpaces.h"
+#include "MorvelleCore/Todos/TodoStore.h"
+#include "Solvane/ViewModel/ThemeStore.h"
+#include "Solvane/Style/ViewStyle.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QUrl>
+
+using namespace morvelle;
+
+namespace {
+
+unsigned modifiersOf(Qt::KeyboardModifiers m) {
+    unsigned out = 0;
+    if (m & Qt::ShiftModifier) out |= app::Shift;
+    if (m & Qt::ControlModifier) out |= app::Control;
+    if (m & Qt::MetaModifier) out |= app::Command;
+    return out;
+}
+
+bool textFieldFocused() {
+    QObject* focus = QGuiApplication::focusObject();
+    if (!focus) return false;
+    const QByteArray cls = focus->metaObject()->className();
+    return focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit") || cls.contains("TextField") ||
+           cls.contains("TextArea");
+}
+
+// The application's keys: Control-Q quits, the undo key reaches the delegate.
+class KeyMonitor final : public QObject {
+public:
+    explicit KeyMonitor(AppDelegate& delegate) : m_delegate(delegate) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWindowType()) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Q && key->modifiers() == Qt::ControlModifier) {
+            QCoreApplication::quit();
+            return true;
+        }
+        const QString chars = QKeySequence(key->key()).toString().toLower();
+        return m_delegate.handleKey(chars, modifiersOf(key->modifiers()));
+    }
+
+private:
+    AppDelegate& m_delegate;
+};
+
+// A panel with its root view's state, fed from the stores and services it shows.
+std::unique_ptr<NotchPanelWindow> makePanel(const NotchMetrics& metrics, QQmlEngine& engine, NotchViewModel& vm) {
+    auto* state = new NotchRootState(vm, ThemeStore::shared(), metrics,
+                                     NotchRootState::Actions::standard([] { return FolderBriefingProvider::currentDirectory(); }));
+    auto panel = std::make_unique<NotchPanel>(metrics, &engine, state->rootProperties());
+    state->setParent(panel.get());
+
+    auto* todos = qobject_cast<TodoStore*>(vm.todoStoreObject());
+    auto feedTodos = [state, todos] { state->setTodoCount(todos ? static_cast<int>(todos->todos().size()) : 0); };
+    auto feedBrief = [state, &vm] {
+        const std::optional<Briefing> current = vm.current();
+        state->setCurrentHasSections(current && !current->sections().isEmpty());
+    };
+    auto feedMeeting = [state] { state->setHasNextMeeting(MeetingWatcher::shared().next().has_value()); };
+    auto feedTrack = [state] { state->setHasTrack(NowPlaying::shared().track().has_value()); };
+    if (todos) QObject::connect(todos, &TodoStore::todosChanged, state, feedTodos);
+    QObject::connect(&vm, &NotchViewModel::currentChanged, state, feedBrief);
+    QObject::connect(&vm, &NotchViewModel::briefingsChanged, state, feedBrief);
+    QObject::connect(&MeetingWatcher::shared(), &MeetingWatcher::nextChanged, state, feedMeeting);
+    QObject::connect(&NowPlaying::shared(), &NowPlaying::trackChanged, state, feedTrack);
+    feedTodos();
+    feedBrief();
+    feedMeeting();
+    feedTrack();
+    return panel;
+}
+
+// Finishes the writes already queued for the store files, then leaves.
+void drainAndQuit() {
+    TodoStore::ioQueue().sync([] {});
+    QCoreApplication::quit();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Morvelle"));
+    QGuiApplication::setOrganizationDomain(QStringLiteral("quenlo.morvelle"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quenlo.morvelle"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { TodoStore::ioQueue().sync([] {}); });
+
+    QQmlEngine engine;
+    ViewStyle::prepare(engine);
+
+    LocalNotificationCenter& center = LocalNotificationCenter::defaultCenter();
+    NotchViewModel viewModel(adapters::realServices());
+    ViewModelNotchState notchState(viewModel, ThemeStore::shared());
+    platform::DBusSingleInstance instance;
+
+    std::unique_ptr<AppDelegate> delegate;
+    AppServices services;
+    services.instance = &instance;
+    services.distributed = &platform::DistributedNotifications::shared();
+    services.desktop = &platform::DesktopEvents::shared();
+    services.defaults = &platform::UserDefaults::standard();
+    services.center = &center;
+    services.notifications = &platform::UserNotificationCenter::current();
+    services.startHotkey = [] { HotkeyManager::shared().start(); };
+    services.installKeyMonitor = [&delegate, &app] { app.installEventFilter(new KeyMonitor(*delegate)); };
+    services.registerLoginItem = [] { LoginItem::registerOnFirstRun(); };
+    services.writeWelcomeBrief = [] { Onboarding::writeWelcomeBriefIfNeeded(); };
+    services.makeController = [&] {
+        auto panelFactory = [&](const NotchMetrics& metrics) { return makePanel(metrics, engine, viewModel); };
+        return std::make_unique<NotchController>(notchState, panelFactory, center, Runtime::shared(),
+                                                 platform::Screens::shared(), platform::DesktopEvents::shared(),
+                                                 platform::WindowSpaces::shared());
+    };
+    services.ensureCalendarAccess = [](std::function<void(bool)> done) {
+        CalendarFallback::shared().ensureAccess(std::move(done));
+    };
+    services.calendarAccessUndetermined = [] {
+        return CalendarFallback::shared().store().authorizationStatus() ==
+               platform::CalendarAuthorizationStatus::NotDetermined;
+    };
+    services.openURL = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    services.undo = [] { return NotchUndo::shared().undo(); };
+    services.textFieldFocused = textFieldFocused;
+    services.drainAndQuit = drainAndQuit;
+
+    delegate = std::make_unique<AppDelegate>(std::move(services));
+    Runtime::shared().main().async([&delegate] { delegate->applicationDidFinishLaunching(); });
+    return app.exec();
+}

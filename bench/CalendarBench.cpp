@@ -4,8 +4,8 @@
 #include "Foundation/Dispatch.h"
 #include "Platform/Calendar/VdirCalendarStore.h"
 #include "PlatformCore/Defaults/UserDefaults.h"
-#include "Support/Doubles/FakeFolderWatcher.h"
 #include "PlatformCore/FileSystem/Files.h"
+#include "Support/Doubles/FakeFolderWatcher.h"
 #include "Support/Doubles/InMemoryUserDefaults.h"
 
 #include <benchmark/benchmark.h>

@@ -1,12 +1,12 @@
-#include "Solvane/Panel/NotchController.h"
-#include "Solvane/ViewModel/NotchViewModel.h"
 #include "Platform/Desktop/DesktopEvents.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowSpaces.h"
-#include "Support/Doubles/ManualRuntime.h"
-#include "Support/Doubles/FakeScreens.h"
+#include "Solvane/Panel/NotchController.h"
+#include "Solvane/ViewModel/NotchViewModel.h"
 #include "Support/Doubles/FakeDesktopEvents.h"
+#include "Support/Doubles/FakeScreens.h"
 #include "Support/Doubles/FakeWindowSpaces.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "Support/Doubles/FakeNotchServices.h"
 #include "Foundation/Dates.h"
 #include "Solvane/ViewModel/NotchViewModel.h"
+#include "Support/Doubles/FakeNotchServices.h"
 #include "Support/Doubles/ManualRuntime.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 //
 // Input: the first byte gives the length of the file name (mod 48) taken from the bytes after it;
 // the rest is the file's content.
-#include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "Foundation/Text.h"
+#include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -116,7 +116,8 @@ struct UserCalendarFormatter::Impl {
     std::unique_ptr<icu::SimpleDateFormat> format;
 };
 
-UserCalendarFormatter::UserCalendarFormatter(const QString& pattern, const QString& zoneId) : d(std::make_unique<Impl>()) {
+UserCalendarFormatter::UserCalendarFormatter(const QString& pattern, const QString& zoneId)
+    : d(std::make_unique<Impl>()) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString p(reinterpret_cast<const UChar*>(pattern.utf16()), static_cast<int32_t>(pattern.size()));
     auto fmt = std::make_unique<icu::SimpleDateFormat>(p, localeFor({}), status);
@@ -267,7 +268,9 @@ std::optional<Instant> WallClock::instant(int year, int month, int day, int hour
     return instantFromUDate(out);
 }
 
-Components components(Instant t, const QString& zoneId) { return WallClock(zoneId).components(t); }
+Components components(Instant t, const QString& zoneId) {
+    return WallClock(zoneId).components(t);
+}
 
 std::optional<Instant> instantFromLocal(int year, int month, int day, int hour, int minute, int second,
                                         const QString& zoneId) {

@@ -12,7 +12,9 @@ namespace morvelle {
 namespace {
 std::atomic<Runtime*> g_shared{nullptr};
 
-int toMsec(double seconds) { return seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5); }
+int toMsec(double seconds) {
+    return seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0 + 0.5);
+}
 
 // A queue whose tasks run as events of one QObject's thread.
 class ThreadQueue final : public SerialQueue {
@@ -24,7 +26,8 @@ public:
         if (!m_thread) return;
         // Let already submitted work finish (store writes must not be lost at exit).
         if (m_thread->isRunning() && QThread::currentThread() != m_thread)
-            QMetaObject::invokeMethod(m_context, [] {}, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                m_context, [] {}, Qt::BlockingQueuedConnection);
         m_thread->quit();
         m_thread->wait();
         delete m_context;
@@ -33,9 +36,7 @@ public:
 
     QString label() const override { return m_label; }
 
-    void async(Task task) override {
-        QMetaObject::invokeMethod(m_context, std::move(task), Qt::QueuedConnection);
-    }
+    void async(Task task) override { QMetaObject::invokeMethod(m_context, std::move(task), Qt::QueuedConnection); }
 
     Cancellable asyncAfter(double seconds, Task task) override {
         Cancellable handle = Cancellable::make();
@@ -76,8 +77,10 @@ public:
                         }
                         (*shared)();
                     });
-                    if (!handle.isCancelled()) timer->start();
-                    else timer->deleteLater();
+                    if (!handle.isCancelled())
+                        timer->start();
+                    else
+                        timer->deleteLater();
                 });
             },
             Qt::QueuedConnection);
@@ -120,7 +123,9 @@ Runtime& Runtime::shared() {
     return r ? *r : QtRuntime::instance();
 }
 
-void Runtime::setShared(Runtime* runtime) { g_shared.store(runtime); }
+void Runtime::setShared(Runtime* runtime) {
+    g_shared.store(runtime);
+}
 
 // ---- QtRuntime
 
@@ -132,7 +137,9 @@ QtRuntime& QtRuntime::instance() {
     return runtime;
 }
 
-Instant QtRuntime::now() const { return SystemClock::instance().now(); }
+Instant QtRuntime::now() const {
+    return SystemClock::instance().now();
+}
 
 SerialQueue& QtRuntime::main() {
     if (!m_main) m_main = std::make_unique<ThreadQueue>(QStringLiteral("main"), QCoreApplication::instance(), nullptr);

@@ -88,6 +88,8 @@ private:
 };
 
 // Shortcut: run on the shared runtime's main queue after the posting code has returned.
-inline void onMain(Task task) { Runtime::shared().main().async(std::move(task)); }
+inline void onMain(Task task) {
+    Runtime::shared().main().async(std::move(task));
+}
 
 }  // namespace morvelle

@@ -22,7 +22,9 @@ Regex::Regex(const QString& pattern, int flags) : m_impl(std::make_unique<Impl>(
 
 Regex::~Regex() = default;
 
-bool Regex::isValid() const { return m_impl->pattern != nullptr; }
+bool Regex::isValid() const {
+    return m_impl->pattern != nullptr;
+}
 
 namespace {
 Regex::Match matchOf(icu::RegexMatcher& m, const QString& text) {
@@ -35,8 +37,10 @@ Regex::Match matchOf(icu::RegexMatcher& m, const QString& text) {
         status = U_ZERO_ERROR;
         const int32_t s = m.start(g, status);
         const int32_t e = m.end(g, status);
-        if (U_FAILURE(status) || s < 0) match.groups.append(QString());
-        else match.groups.append(text.mid(s, e - s));
+        if (U_FAILURE(status) || s < 0)
+            match.groups.append(QString());
+        else
+            match.groups.append(text.mid(s, e - s));
     }
     return match;
 }

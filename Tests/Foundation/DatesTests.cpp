@@ -19,7 +19,8 @@ TEST(Dates, DayStringsUseTheLocalZone) {
     ScopedTimeZone zone(QStringLiteral("Europe/Berlin"));
     EXPECT_EQ(currentTimeZoneId(), QStringLiteral("Europe/Berlin"));
     EXPECT_EQ(dayString(kJune2Berlin), QStringLiteral("2025-06-02"));
-    EXPECT_EQ(format(kJune2Berlin, QStringLiteral("EEEE d MMMM"), QStringLiteral("en_US")), QStringLiteral("Monday 2 June"));
+    EXPECT_EQ(format(kJune2Berlin, QStringLiteral("EEEE d MMMM"), QStringLiteral("en_US")),
+              QStringLiteral("Monday 2 June"));
 }
 
 TEST(Dates, ParsesOnlyRealCalendarDays) {
@@ -28,8 +29,8 @@ TEST(Dates, ParsesOnlyRealCalendarDays) {
         bool valid;
     };
     const std::array cases{
-        Case{"2025-06-02", true},  Case{"2024-02-29", true},  Case{"2025-02-29", false}, Case{"2025-02-30", false},
-        Case{"2025-13-01", false}, Case{"2025-00-10", false}, Case{"2025-04-31", false}, Case{"2025-06-00", false},
+        Case{"2025-06-02", true},  Case{"2024-02-29", true},      Case{"2025-02-29", false}, Case{"2025-02-30", false},
+        Case{"2025-13-01", false}, Case{"2025-00-10", false},     Case{"2025-04-31", false}, Case{"2025-06-00", false},
         Case{"2025-6-02", false},  Case{"２０２５-06-02", false},
     };
     for (const Case& c : cases)

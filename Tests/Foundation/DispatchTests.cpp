@@ -1,7 +1,7 @@
 #include "Foundation/Dispatch.h"
 
-#include "Support/TestEnvironment.h"
 #include "Support/Doubles/ManualRuntime.h"
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -100,8 +100,11 @@ TEST(JsonWriter, InstantsAreWrittenAsPlainDigits) {
         double value;
         const char* text;
     };
-    const Case cases[] = {{770508000.0, "[770508000]"}, {770508000.25, "[770508000.25]"}, {-0.5, "[-0.5]"},
-                          {1e21, "[1e+21]"}, {5e-324, "[5e-324]"}};
+    const Case cases[] = {{770508000.0, "[770508000]"},
+                          {770508000.25, "[770508000.25]"},
+                          {-0.5, "[-0.5]"},
+                          {1e21, "[1e+21]"},
+                          {5e-324, "[5e-324]"}};
     for (const Case& c : cases) {
         morvelle::json::Writer w;
         w.beginArray().number(c.value).endArray();

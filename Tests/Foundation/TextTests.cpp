@@ -9,9 +9,9 @@ using namespace morvelle;
 using namespace morvelle::text;
 
 namespace {
-const QString kEAcute = QString::fromUtf8("e\u0301");                                // e + combining acute
+const QString kEAcute = QString::fromUtf8("e\u0301");                                     // e + combining acute
 const QString kFamily = QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467");  // one ZWJ sequence
-const QString kFlag = QString::fromUtf8("\U0001F1E9\U0001F1EA");                         // regional indicator pair
+const QString kFlag = QString::fromUtf8("\U0001F1E9\U0001F1EA");                          // regional indicator pair
 }  // namespace
 
 TEST(Text, CountsAndCutsUserPerceivedCharacters) {
@@ -20,8 +20,13 @@ TEST(Text, CountsAndCutsUserPerceivedCharacters) {
         qsizetype count;
     };
     const std::array cases{
-        Case{QString(), 0}, Case{QStringLiteral("abc"), 3}, Case{kEAcute, 1}, Case{kFamily, 1},
-        Case{kFlag + kFlag, 2}, Case{QStringLiteral("\r\n"), 1}, Case{QString::fromUtf8("🔥 **Hot**"), 9},
+        Case{QString(), 0},
+        Case{QStringLiteral("abc"), 3},
+        Case{kEAcute, 1},
+        Case{kFamily, 1},
+        Case{kFlag + kFlag, 2},
+        Case{QStringLiteral("\r\n"), 1},
+        Case{QString::fromUtf8("🔥 **Hot**"), 9},
     };
     for (const Case& c : cases) EXPECT_EQ(graphemeCount(c.text), c.count) << c.text.toStdString();
 

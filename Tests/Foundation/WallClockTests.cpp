@@ -52,7 +52,8 @@ TEST(WallClock, ZoneNamesIcuKnows) {
 TEST(WallClock, FormatsInTheUsersOwnCalendar) {
     // Thai uses the Buddhist calendar, which counts years from 543 BC.
     text::setCurrentLocaleOverride(QStringLiteral("th_TH"));
-    const QString year = dates::formatInUserCalendar(utc(2025, 6, 2, 12, 0), QStringLiteral("y"), QStringLiteral("UTC"));
+    const QString year =
+        dates::formatInUserCalendar(utc(2025, 6, 2, 12, 0), QStringLiteral("y"), QStringLiteral("UTC"));
     text::setCurrentLocaleOverride(QStringLiteral("en_US"));
     const QString hours =
         dates::formatInUserCalendar(utc(2025, 6, 2, 23, 5), QStringLiteral("HH:mm"), QStringLiteral("Asia/Tokyo"));

@@ -1,7 +1,7 @@
 #include "Harness/NotchScene.h"
 
-#include "Support/TestEnvironment.h"
 #include "Support/Doubles/ManualRuntime.h"
+#include "Support/TestEnvironment.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>

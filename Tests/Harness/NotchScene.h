@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Support/Doubles/FakeNotchServices.h"
 #include "Foundation/Dispatch.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
 #include "Solvane/Panel/NotchMetrics.h"
 #include "Solvane/Panel/NotchRootState.h"
 #include "Solvane/ViewModel/NotchViewModel.h"
-#include "PlatformCore/Defaults/UserDefaults.h"
 #include "Solvane/ViewModel/ThemeStore.h"
-#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/FakeNotchServices.h"
 #include "Support/Doubles/InMemoryUserDefaults.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <QImage>
 #include <QQmlEngine>

@@ -1,7 +1,7 @@
-#include "MorvelleCore/Briefs/Briefing.h"
-#include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Text.h"
+#include "MorvelleCore/Briefs/Briefing.h"
+#include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "MorvelleCore/Flags/ItemFlagStore.h"
 
-#include "Support/FlagStoreSupport.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Text.h"
 #include "PlatformCore/FileSystem/Files.h"
-#include "Support/TestEnvironment.h"
 #include "Support/Doubles/ManualRuntime.h"
+#include "Support/FlagStoreSupport.h"
+#include "Support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

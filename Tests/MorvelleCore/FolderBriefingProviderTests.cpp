@@ -1,15 +1,15 @@
-#include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
+#include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "PlatformCore/Defaults/UserDefaults.h"
 #include "PlatformCore/FileSystem/CloudDrive.h"
-#include "Support/Doubles/FakeFolderWatcher.h"
 #include "PlatformCore/FileSystem/Files.h"
+#include "Support/Doubles/FakeCloudDrive.h"
+#include "Support/Doubles/FakeFolderWatcher.h"
+#include "Support/Doubles/InMemoryUserDefaults.h"
+#include "Support/Doubles/ManualRuntime.h"
 #include "Support/QtPrinters.h"
 #include "Support/TestEnvironment.h"
-#include "Support/Doubles/ManualRuntime.h"
-#include "Support/Doubles/InMemoryUserDefaults.h"
-#include "Support/Doubles/FakeCloudDrive.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>

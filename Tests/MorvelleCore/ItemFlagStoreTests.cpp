@@ -1,9 +1,9 @@
 #include "MorvelleCore/Flags/ItemFlagStore.h"
 
-#include "Support/FlagStoreSupport.h"
 #include "PlatformCore/FileSystem/Files.h"
-#include "Support/TestEnvironment.h"
 #include "Support/Doubles/ManualRuntime.h"
+#include "Support/FlagStoreSupport.h"
+#include "Support/TestEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 
 #include "PlatformCore/FileSystem/CloudDrive.h"
 #include "PlatformCore/FileSystem/Files.h"
-#include "Support/TestEnvironment.h"
-#include "Support/Doubles/ManualRuntime.h"
 #include "Support/Doubles/FakeCloudDrive.h"
+#include "Support/Doubles/ManualRuntime.h"
+#include "Support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>

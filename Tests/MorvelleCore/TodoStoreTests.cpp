@@ -1,6 +1,6 @@
 #include "MorvelleCore/Todos/TodoStore.h"
-#include "Support/TodoStoreTestSupport.h"
 #include "Support/Doubles/ManualRuntime.h"
+#include "Support/TodoStoreTestSupport.h"
 
 #include <gtest/gtest.h>
 

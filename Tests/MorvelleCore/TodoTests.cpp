@@ -7,8 +7,8 @@
 
 #include <QJsonDocument>
 
-#include "Support/TestEnvironment.h"
 #include "Support/Doubles/ManualRuntime.h"
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PlatformCore/FileSystem/XdgPaths.h"
 #include "Platform/Media/DesktopApplicationLauncher.h"
 #include "Platform/Media/MprisNames.h"
+#include "PlatformCore/FileSystem/XdgPaths.h"
 
 #include "Support/TestEnvironment.h"
 

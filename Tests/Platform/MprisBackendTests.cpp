@@ -1,7 +1,7 @@
-#include "Support/Doubles/FakeMprisPlayer.h"
 #include "Platform/Media/MediaScripts.h"
 #include "Platform/Media/MprisScriptRunner.h"
 #include "Platform/Media/MprisSessionWatcher.h"
+#include "Support/Doubles/FakeMprisPlayer.h"
 
 #include "Support/TestEnvironment.h"
 

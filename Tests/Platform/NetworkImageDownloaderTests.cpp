@@ -1,5 +1,5 @@
-#include "PlatformCore/FileSystem/XdgPaths.h"
 #include "Platform/Media/NetworkImageDownloader.h"
+#include "PlatformCore/FileSystem/XdgPaths.h"
 
 #include "Support/TestEnvironment.h"
 

@@ -4,9 +4,9 @@
 #include "Foundation/Dispatch.h"
 #include "PlatformCore/Defaults/UserDefaults.h"
 #include "Support/Doubles/FakeFolderWatcher.h"
-#include "Support/TestEnvironment.h"
-#include "Support/Doubles/ManualRuntime.h"
 #include "Support/Doubles/InMemoryUserDefaults.h"
+#include "Support/Doubles/ManualRuntime.h"
+#include "Support/TestEnvironment.h"
 
 #include <QDir>
 #include <QDirIterator>

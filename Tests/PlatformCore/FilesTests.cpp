@@ -1,5 +1,5 @@
 #include "PlatformCore/FileSystem/Files.h"
-#include "PlatformCore/FileSystem/FolderWatcher.h"
+#include "PlatformCore/FileSystem/InotifyFolderWatcher.h"
 #include "PlatformCore/FileSystem/XdgPaths.h"
 
 #include "Support/TestEnvironment.h"
@@ -62,7 +62,6 @@ TEST(XdgPaths, FollowTheEnvironmentAndIgnoreRelativeValues) {
     qputenv("XDG_CONFIG_HOME", (test::testHome() + "/.config").toUtf8());
     EXPECT_EQ(xdg::configHome(), test::testHome() + "/.config");
 }
-
 
 TEST(InotifyFolderWatcher, ReportsEntryChangesAndTheFoldersRemoval) {
     const QString dir = test::makeTempFolder();

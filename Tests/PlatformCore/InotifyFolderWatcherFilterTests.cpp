@@ -1,5 +1,5 @@
 #include "Foundation/Dispatch.h"
-#include "PlatformCore/FileSystem/FolderWatcher.h"
+#include "PlatformCore/FileSystem/InotifyFolderWatcher.h"
 #include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "PlatformCore/Defaults/UserDefaults.h"
+#include "PlatformCore/Defaults/JsonFileUserDefaults.h"
 
-#include "Support/TestEnvironment.h"
 #include "Support/Doubles/InMemoryUserDefaults.h"
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -13,13 +13,12 @@ TEST(AppDecisions, UndoKey) {
         bool textFocused, undo;
     };
     const std::array cases{
-        Case{"z", Command, false, true},       Case{"z", Control, false, true},
-        Case{"Z", Command, false, true},       Case{"z", Command | Shift, false, false},
-        Case{"z", 0, false, false},            Case{"z", Command, true, false},
-        Case{"x", Command, false, false},      Case{"", Command, false, false},
-        Case{"zz", Command, false, false},
+        Case{"z", Command, false, true},          Case{"z", Control, false, true}, Case{"Z", Command, false, true},
+        Case{"z", Command | Shift, false, false}, Case{"z", 0, false, false},      Case{"z", Command, true, false},
+        Case{"x", Command, false, false},         Case{"", Command, false, false}, Case{"zz", Command, false, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(isUndoKey(QString::fromUtf8(c.chars), c.mods, c.textFocused), c.undo) << c.chars;
+    for (const Case& c : cases)
+        EXPECT_EQ(isUndoKey(QString::fromUtf8(c.chars), c.mods, c.textFocused), c.undo) << c.chars;
 }
 
 TEST(AppDecisions, MoveOfferByPath) {
@@ -50,7 +49,9 @@ TEST(AppDecisions, NotificationTaps) {
         Case{"meeting-abc", {{"joinURL", "javascript:alert(1)"}}, TapAction::RevealNotch, std::nullopt},
         Case{"meeting-abc", {{"joinURL", 42}}, TapAction::RevealNotch, std::nullopt},
         Case{"meeting-abc", {}, TapAction::RevealNotch, std::nullopt},
-        Case{"todo-1B4E28BA-2FA1-11D2-883F-0016D3CCA427", {}, TapAction::RevealNotch,
+        Case{"todo-1B4E28BA-2FA1-11D2-883F-0016D3CCA427",
+             {},
+             TapAction::RevealNotch,
              QString("1B4E28BA-2FA1-11D2-883F-0016D3CCA427")},
         Case{"todo-", {}, TapAction::RevealNotch, QString("")},
         Case{"other", {}, TapAction::Nothing, std::nullopt},

@@ -1,16 +1,16 @@
 #include "Solvane/App/AppDelegate.h"
 
-#include "Solvane/Panel/NotchController.h"
-#include "PlatformCore/Defaults/UserDefaults.h"
 #include "Platform/Desktop/DesktopEvents.h"
 #include "Platform/Distributed/DistributedNotifications.h"
 #include "Platform/Instance/SingleInstance.h"
-#include "Support/Doubles/FakeUserNotificationCenter.h"
-#include "Support/Doubles/ManualRuntime.h"
-#include "Support/Doubles/InMemoryUserDefaults.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
+#include "Solvane/Panel/NotchController.h"
+#include "Support/Doubles/FakeDesktopEvents.h"
 #include "Support/Doubles/FakeDistributedNotifications.h"
 #include "Support/Doubles/FakeSingleInstance.h"
-#include "Support/Doubles/FakeDesktopEvents.h"
+#include "Support/Doubles/FakeUserNotificationCenter.h"
+#include "Support/Doubles/InMemoryUserDefaults.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
 #include "Foundation/Text.h"
-#include "Support/Doubles/FakeCalendarStore.h"
 #include "PlatformCore/Defaults/UserDefaults.h"
-#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/FakeCalendarStore.h"
 #include "Support/Doubles/InMemoryUserDefaults.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <QTimeZone>
 

@@ -1,12 +1,12 @@
-#include "Solvane/Integrations/CalendarFallback.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
+#include "Solvane/Integrations/CalendarFallback.h"
 #include "Solvane/Integrations/MeetingWatcher.h"
 #include "Support/Doubles/FakeCalendarStore.h"
-#include "PlatformCore/Defaults/UserDefaults.h"
 #include "Support/Doubles/FakeUserNotificationCenter.h"
-#include "Support/Doubles/ManualRuntime.h"
 #include "Support/Doubles/InMemoryUserDefaults.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>

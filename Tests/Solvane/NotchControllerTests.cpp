@@ -5,12 +5,12 @@
 #include "Platform/Distributed/DistributedNotifications.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowSpaces.h"
-#include "Support/TestEnvironment.h"
-#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/FakeDesktopEvents.h"
 #include "Support/Doubles/FakeDistributedNotifications.h"
 #include "Support/Doubles/FakeScreens.h"
-#include "Support/Doubles/FakeDesktopEvents.h"
 #include "Support/Doubles/FakeWindowSpaces.h"
+#include "Support/Doubles/ManualRuntime.h"
+#include "Support/TestEnvironment.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

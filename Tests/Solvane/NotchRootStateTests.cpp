@@ -1,11 +1,11 @@
+#include "PlatformCore/Defaults/UserDefaults.h"
 #include "Solvane/Motion/AnimationTransaction.h"
-#include "Support/Doubles/FakeNotchServices.h"
 #include "Solvane/Panel/NotchRootState.h"
 #include "Solvane/ViewModel/NotchViewModel.h"
-#include "PlatformCore/Defaults/UserDefaults.h"
 #include "Solvane/ViewModel/ThemeStore.h"
-#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/FakeNotchServices.h"
 #include "Support/Doubles/InMemoryUserDefaults.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -386,7 +386,7 @@ TEST(NotchRootStateActions, SettingsStandInFoldsTheNotch) {
     int collapses = 0;
     QObject owner;
     LocalNotificationCenter::defaultCenter().addObserver(notifications::collapseNotch, &owner,
-                                                    [&](const Notification&) { ++collapses; });
+                                                         [&](const Notification&) { ++collapses; });
     NotchRootState::Actions::standard([] { return QString(); }).showSettings();
     runtime.runUntilIdle();
     EXPECT_EQ(collapses, 1);

@@ -1,9 +1,9 @@
 #include "Solvane/ViewModel/NotchViewModel.h"
 
-#include "Solvane/Motion/AnimationTransaction.h"
-#include "Support/Doubles/FakeNotchServices.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Text.h"
+#include "Solvane/Motion/AnimationTransaction.h"
+#include "Support/Doubles/FakeNotchServices.h"
 #include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>

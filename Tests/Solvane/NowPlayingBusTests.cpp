@@ -1,8 +1,8 @@
 #include "Solvane/Integrations/NowPlaying.h"
 
+#include "Platform/Media/MprisSessionWatcher.h"
 #include "PlatformCore/FileSystem/XdgPaths.h"
 #include "Support/Doubles/FakeMprisPlayer.h"
-#include "Platform/Media/MprisSessionWatcher.h"
 
 #include "Support/TestEnvironment.h"
 

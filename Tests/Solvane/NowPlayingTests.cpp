@@ -1,13 +1,13 @@
-#include "Solvane/Motion/AnimationTransaction.h"
 #include "Solvane/Integrations/NowPlaying.h"
+#include "Solvane/Motion/AnimationTransaction.h"
 
+#include "Platform/Media/MediaScripts.h"
 #include "Support/Doubles/FakeApplicationLauncher.h"
 #include "Support/Doubles/FakeAudioProcessList.h"
 #include "Support/Doubles/FakeImageDownloader.h"
 #include "Support/Doubles/FakeMediaRemote.h"
 #include "Support/Doubles/FakeRunningApplications.h"
 #include "Support/Doubles/FakeScriptRunner.h"
-#include "Platform/Media/MediaScripts.h"
 #include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>

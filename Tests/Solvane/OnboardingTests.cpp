@@ -1,13 +1,13 @@
 #include "Solvane/Welcome/Onboarding.h"
 
-#include "MorvelleCore/Briefs/Briefing.h"
-#include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Text.h"
+#include "MorvelleCore/Briefs/Briefing.h"
+#include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "PlatformCore/Defaults/UserDefaults.h"
 
-#include "Support/TestEnvironment.h"
 #include "Support/Doubles/InMemoryUserDefaults.h"
+#include "Support/TestEnvironment.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "Solvane/Panel/HotkeyManager.h"
 #include "Solvane/Panel/PinnedSpace.h"
 
-#include "PlatformCore/Defaults/UserDefaults.h"
 #include "Platform/WindowServer/WindowSpaces.h"
-#include "Support/Doubles/ManualRuntime.h"
-#include "Support/Doubles/InMemoryUserDefaults.h"
-#include "Support/Doubles/FakeWindowSpaces.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
 #include "Support/Doubles/FakeGlobalHotkeys.h"
+#include "Support/Doubles/FakeWindowSpaces.h"
+#include "Support/Doubles/InMemoryUserDefaults.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,10 @@ TEST_F(PinnedSpaceTest, LevelDefaultAndClamping) {
     const std::array cases{Case{std::nullopt, 500}, Case{0, 500}, Case{3e9, 2147483647}, Case{-3e9, -2147483647 - 1},
                            Case{-5, -5}};
     for (const Case& c : cases) {
-        if (c.stored) defaults.setValue("pinnedSpaceLevel", *c.stored);
-        else defaults.remove("pinnedSpaceLevel");
+        if (c.stored)
+            defaults.setValue("pinnedSpaceLevel", *c.stored);
+        else
+            defaults.remove("pinnedSpaceLevel");
         EXPECT_EQ(PinnedSpace::level(), c.level);
     }
 }

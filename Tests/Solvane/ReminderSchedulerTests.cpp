@@ -1,7 +1,7 @@
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
-#include "Support/Doubles/FakeUserNotificationCenter.h"
 #include "Solvane/Integrations/ReminderScheduler.h"
+#include "Support/Doubles/FakeUserNotificationCenter.h"
 #include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>

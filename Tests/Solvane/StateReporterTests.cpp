@@ -26,10 +26,9 @@ TEST(StateReporter, CompactJsonWithTheTwelveMembersInOrder) {
     s.spaceID = 18446744073709551615ull;
     s.spaceType = -1;
     const QByteArray bytes = StateReporter::encode(s);
-    EXPECT_EQ(bytes,
-              R"({"expanded":true,"theme":"glass","panelFrame":"{{0, 0}, {0, 0}}","panelVisible":false,)"
-              R"("panelOnScreen":false,"screenFrame":"{{0, 0}, {0, 0}}","briefings":3,"suppressed":false,)"
-              R"("pointer":"{0, 0}","inZone":false,"spaceID":18446744073709551615,"spaceType":-1})");
+    EXPECT_EQ(bytes, R"({"expanded":true,"theme":"glass","panelFrame":"{{0, 0}, {0, 0}}","panelVisible":false,)"
+                     R"("panelOnScreen":false,"screenFrame":"{{0, 0}, {0, 0}}","briefings":3,"suppressed":false,)"
+                     R"("pointer":"{0, 0}","inZone":false,"spaceID":18446744073709551615,"spaceType":-1})");
     EXPECT_TRUE(QJsonDocument::fromJson(bytes).isObject());
 }
 

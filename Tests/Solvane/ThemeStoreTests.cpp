@@ -62,7 +62,7 @@ TEST(NotchTheme, HexTruncatesAndTakesOnlyTheLow24Bits) {
 
 TEST(ThemeStore, AFreshInstallationStartsWithGlassAndWritesNothing) {
     InMemoryUserDefaults d;
-    d.registerDefaults({{ThemeStore::glassTintKey, 0.0}});
+    d.registerDefaults(settings::registeredDefaults());
     ThemeStore store(d);
     EXPECT_EQ(store.theme(), NotchTheme::glass);
     EXPECT_EQ(store.translucency(), 0.9);
@@ -91,17 +91,17 @@ TEST(ThemeStore, AnUnknownStoredThemeFallsBackOnTheOldTintSetting) {
     for (const StoredThemeCase& c : cases) {
         SCOPED_TRACE(c.name);
         InMemoryUserDefaults d;
-        if (c.notchTheme.isValid()) d.setValue(ThemeStore::themeKey, c.notchTheme);
-        if (c.glassTint.isValid()) d.setValue(ThemeStore::glassTintKey, c.glassTint);
+        if (c.notchTheme.isValid()) d.setValue(settings::notchTheme.key(), c.notchTheme);
+        if (c.glassTint.isValid()) d.setValue(settings::glassTint.key(), c.glassTint);
         EXPECT_EQ(ThemeStore(d).theme(), c.expected);
     }
 }
 
 TEST(ThemeStore, StoredValuesOfTheWrongKindGiveTheDefaults) {
     InMemoryUserDefaults d;
-    d.setValue(ThemeStore::customTopHexKey, 1.5);
-    d.setValue(ThemeStore::customBottomHexKey, QStringLiteral("0x112233"));
-    d.setValue(ThemeStore::customStrengthKey, true);
+    d.setValue(settings::customTopHex.key(), 1.5);
+    d.setValue(settings::customBottomHex.key(), QStringLiteral("0x112233"));
+    d.setValue(settings::customStrength.key(), true);
     d.setValue(QStringLiteral("translucency.glass"), QStringLiteral("0.3"));
     ThemeStore store(d);
     EXPECT_EQ(store.customTopHex(), 0xA7A6CE);
@@ -109,8 +109,8 @@ TEST(ThemeStore, StoredValuesOfTheWrongKindGiveTheDefaults) {
     EXPECT_EQ(store.customStrength(), 0.55);
     EXPECT_EQ(store.translucency(), 0.9);
 
-    d.setValue(ThemeStore::customTopHexKey, 0x123456);
-    d.setValue(ThemeStore::customStrengthKey, 0.25);
+    d.setValue(settings::customTopHex.key(), 0x123456);
+    d.setValue(settings::customStrength.key(), 0.25);
     d.setValue(QStringLiteral("translucency.glass"), 0.3);
     ThemeStore reread(d);
     EXPECT_EQ(reread.customTopHex(), 0x123456);
@@ -193,7 +193,7 @@ TEST(ThemeStore, QmlFacingThemeNameIgnoresUnknownNames) {
     EXPECT_EQ(store.theme(), NotchTheme::sun);
     store.setThemeRawValue(QStringLiteral("Sun"));
     EXPECT_EQ(store.themeRawValue(), QStringLiteral("sun"));
-    EXPECT_EQ(d.stringValue(ThemeStore::themeKey), QStringLiteral("sun"));
+    EXPECT_EQ(d.stringValue(settings::notchTheme.key()), QStringLiteral("sun"));
 }
 
 }  // namespace

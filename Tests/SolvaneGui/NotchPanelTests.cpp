@@ -1,12 +1,12 @@
-#include "Support/Doubles/FakeNotchServices.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
 #include "Solvane/Panel/NotchPanel.h"
 #include "Solvane/Panel/NotchRootState.h"
-#include "Solvane/ViewModel/NotchViewModel.h"
-#include "PlatformCore/Defaults/UserDefaults.h"
-#include "Solvane/ViewModel/ThemeStore.h"
 #include "Solvane/Style/ViewStyle.h"
-#include "Support/Doubles/ManualRuntime.h"
+#include "Solvane/ViewModel/NotchViewModel.h"
+#include "Solvane/ViewModel/ThemeStore.h"
+#include "Support/Doubles/FakeNotchServices.h"
 #include "Support/Doubles/InMemoryUserDefaults.h"
+#include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "Harness/NotchScene.h"
 #include "Solvane/Panel/BackdropBlurView.h"
 #include "Solvane/Panel/NotchBodyItem.h"
-#include "Harness/NotchScene.h"
 #include "Solvane/Style/ViewStyle.h"
 #include "Support/Doubles/ManualRuntime.h"
 

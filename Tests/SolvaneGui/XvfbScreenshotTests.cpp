@@ -1,7 +1,7 @@
-#include "Solvane/Panel/BackdropBlurView.h"
-#include "Solvane/Panel/NotchBodyItem.h"
 #include "Harness/NotchScene.h"
 #include "Platform/Window/BlurBehind.h"
+#include "Solvane/Panel/BackdropBlurView.h"
+#include "Solvane/Panel/NotchBodyItem.h"
 #include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
-#include "Support/TestEnvironment.h"
 #include "Support/Doubles/ManualRuntime.h"
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

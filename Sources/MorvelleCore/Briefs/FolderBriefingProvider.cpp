@@ -1,4 +1,5 @@
 #include "MorvelleCore/Briefs/FolderBriefingProvider.h"
+#include "PlatformCore/Defaults/Settings.h"
 
 #include "Foundation/Dates.h"
 #include "Foundation/Regex.h"
@@ -198,7 +199,7 @@ QString FolderBriefingProvider::defaultDirectory() {
 }
 
 QString FolderBriefingProvider::currentDirectory() {
-    const std::optional<QString> stored = platform::UserDefaults::standard().stringValue(folderDefaultsKey);
+    const std::optional<QString> stored = settings::briefingsFolderPath.stored();
     if (!stored || !stored->startsWith(u'/')) return defaultDirectory();
     QString path = *stored;
     while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "MorvelleCore/Briefs/BriefingProvider.h"
 #include "Foundation/Dispatch.h"
+#include "MorvelleCore/Briefs/BriefingProvider.h"
+#include "PlatformCore/Defaults/Settings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -57,7 +58,7 @@ public:
     // The application's cloud-drive documents folder under the home folder, computed once.
     static QString defaultDirectory();
     // The user-defaults key of a folder picked in the settings.
-    static inline const QString folderDefaultsKey = QStringLiteral("briefingsFolderPath");
+    static inline const QString folderDefaultsKey = settings::briefingsFolderPath.key();
     // The stored folder when it is a non-empty absolute path (without a trailing slash), else
     // the default folder. Read afresh at every call.
     static QString currentDirectory();

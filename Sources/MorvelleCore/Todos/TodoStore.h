@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MorvelleCore/Briefs/Briefing.h"
 #include "Foundation/Dispatch.h"
+#include "MorvelleCore/Briefs/Briefing.h"
 #include "MorvelleCore/StoreFiles/StoreFile.h"
 #include "MorvelleCore/Todos/Todo.h"
 

@@ -1,4 +1,5 @@
 #include "Platform/Calendar/VdirCalendarStore.h"
+#include "PlatformCore/Defaults/Settings.h"
 
 #include "Foundation/Dates.h"
 #include "Foundation/Text.h"
@@ -23,9 +24,6 @@
 namespace morvelle::platform {
 
 namespace {
-
-const QString kRootKey = QStringLiteral("calendarVdirRoot");
-const QString kDefaultKey = QStringLiteral("calendarVdirDefault");
 
 // A calendar file is one event; anything this big is not one we can use.
 constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
@@ -582,7 +580,7 @@ void VdirCalendarStore::requestFullAccessToEvents(std::function<void(bool grante
 }
 
 QString VdirCalendarStore::rootFolder() {
-    QString root = UserDefaults::standard().stringValue(kRootKey).value_or(QString());
+    QString root = settings::calendarVdirRoot.read();
     if (root.isEmpty()) return xdg::home() + QStringLiteral("/.calendars");
     if (root == u"~" || root.startsWith(u"~/")) root = xdg::home() + root.mid(1);
     return QDir::cleanPath(root);
@@ -637,7 +635,7 @@ QList<EventCalendar> VdirCalendarStore::calendars() {
 std::optional<EventCalendar> VdirCalendarStore::defaultCalendarForNewEvents() {
     const QList<EventCalendar> all = calendars();
     if (all.isEmpty()) return std::nullopt;
-    const QString chosen = UserDefaults::standard().stringValue(kDefaultKey).value_or(QString());
+    const QString chosen = settings::calendarVdirDefault.read();
     for (const EventCalendar& c : all)
         if (!chosen.isEmpty() && c.calendarIdentifier == chosen) return c;
     QList<EventCalendar> byTitle = all;

@@ -8,6 +8,7 @@
 namespace morvelle::platform {
 
 // The processes that the sound system knows of. Main thread; never blocks.
+// Linux: the browsers' media sessions on the session bus stand for their processes.
 class AudioProcessList {
 public:
     struct Process {

@@ -1,8 +1,8 @@
 #include "Platform/Media/DesktopApplicationLauncher.h"
 
+#include "Platform/Media/MprisNames.h"
 #include "PlatformCore/FileSystem/Files.h"
 #include "PlatformCore/FileSystem/XdgPaths.h"
-#include "Platform/Media/MprisNames.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -12,6 +12,7 @@ namespace morvelle::platform {
 using MediaRemoteSendCommand = std::function<bool(qint32 command, const void* options)>;
 
 // Looks up the media-remote command at run time; may be called from any thread.
+// Linux: there is no such service, so the command is always absent.
 class MediaRemote {
 public:
     virtual ~MediaRemote() = default;

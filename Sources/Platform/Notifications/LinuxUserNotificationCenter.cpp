@@ -15,8 +15,8 @@ constexpr size_t kMaxShown = 256;
 }  // namespace
 
 LinuxUserNotificationCenter::LinuxUserNotificationCenter(QObject* parent)
-    : LinuxUserNotificationCenter(NotificationScheduler::defaultPath(), QDBusConnection::sessionBus(), Runtime::shared(),
-                              parent) {
+    : LinuxUserNotificationCenter(NotificationScheduler::defaultPath(), QDBusConnection::sessionBus(),
+                                  Runtime::shared(), parent) {
     // A resume from suspend fires what fell due meanwhile at once, rather than at the next 30 s check.
     QDBusConnection system = QDBusConnection::systemBus();
     if (system.isConnected())
@@ -25,8 +25,8 @@ LinuxUserNotificationCenter::LinuxUserNotificationCenter(QObject* parent)
                        SLOT(onPrepareForSleep(bool)));
 }
 
-LinuxUserNotificationCenter::LinuxUserNotificationCenter(const QString& storePath, const QDBusConnection& bus, Runtime& runtime,
-                                                 QObject* parent)
+LinuxUserNotificationCenter::LinuxUserNotificationCenter(const QString& storePath, const QDBusConnection& bus,
+                                                         Runtime& runtime, QObject* parent)
     : UserNotificationCenter(parent), m_runtime(runtime), m_bus(bus) {
     m_scheduler = std::make_unique<NotificationScheduler>(storePath, runtime,
                                                           [this](const NotificationRequest& r) { deliver(r); });
@@ -95,7 +95,7 @@ void LinuxUserNotificationCenter::deliver(const NotificationRequest& request) {
 }
 
 void LinuxUserNotificationCenter::notify(const NotificationRequest& request, bool withSound,
-                                     const QStringList& capabilities) {
+                                         const QStringList& capabilities) {
     const QString body = capabilities.contains(QStringLiteral("body-markup")) ? escapeBodyMarkup(request.content.body)
                                                                               : request.content.body;
     QVariantMap hints;

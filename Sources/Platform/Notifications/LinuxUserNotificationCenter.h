@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Foundation/Dispatch.h"
-#include "Platform/Notifications/UserNotificationCenter.h"
 #include "Platform/Notifications/NotificationScheduler.h"
+#include "Platform/Notifications/UserNotificationCenter.h"
 
 #include <QDBusConnection>
 
@@ -21,7 +21,7 @@ class LinuxUserNotificationCenter final : public UserNotificationCenter {
 public:
     explicit LinuxUserNotificationCenter(QObject* parent = nullptr);
     LinuxUserNotificationCenter(const QString& storePath, const QDBusConnection& bus, Runtime& runtime,
-                            QObject* parent = nullptr);
+                                QObject* parent = nullptr);
     ~LinuxUserNotificationCenter() override;
 
     void getNotificationSettings(std::function<void(NotificationSettings)> completion) override;

@@ -9,6 +9,7 @@ namespace morvelle::platform {
 
 // The window server's space functions, each of which may be missing. Callers look a function
 // up (has()) before every use, as they would a symbol, and behave as the lookup says.
+// Linux (X11): only the connection, the active space and its type exist; the rest is missing.
 class WindowSpaces {
 public:
     enum class Function {

@@ -1,7 +1,6 @@
 #include "PlatformCore/Defaults/UserDefaults.h"
 
-#include "PlatformCore/FileSystem/Files.h"
-#include "PlatformCore/FileSystem/XdgPaths.h"
+#include "PlatformCore/Defaults/JsonFileUserDefaults.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,41 +16,43 @@ std::atomic<UserDefaults*> g_standard{nullptr};
 // QVariant <-> JSON keeping kinds: lists and maps nest, numbers are doubles.
 QJsonValue toJson(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool();
-    case QMetaType::QString:
-        return v.toString();
-    case QMetaType::QStringList: {
-        QJsonArray a;
-        for (const QString& s : v.toStringList()) a.append(s);
-        return a;
-    }
-    case QMetaType::QVariantList: {
-        QJsonArray a;
-        for (const QVariant& e : v.toList()) a.append(toJson(e));
-        return a;
-    }
-    case QMetaType::QVariantMap: {
-        QJsonObject o;
-        const QVariantMap m = v.toMap();
-        for (auto it = m.begin(); it != m.end(); ++it) o.insert(it.key(), toJson(it.value()));
-        return o;
-    }
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return v.toDouble();
-    default:
-        return QJsonValue::fromVariant(v);
+        case QMetaType::Bool:
+            return v.toBool();
+        case QMetaType::QString:
+            return v.toString();
+        case QMetaType::QStringList: {
+            QJsonArray a;
+            for (const QString& s : v.toStringList()) a.append(s);
+            return a;
+        }
+        case QMetaType::QVariantList: {
+            QJsonArray a;
+            for (const QVariant& e : v.toList()) a.append(toJson(e));
+            return a;
+        }
+        case QMetaType::QVariantMap: {
+            QJsonObject o;
+            const QVariantMap m = v.toMap();
+            for (auto it = m.begin(); it != m.end(); ++it) o.insert(it.key(), toJson(it.value()));
+            return o;
+        }
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return v.toDouble();
+        default:
+            return QJsonValue::fromVariant(v);
     }
 }
 
 }  // namespace
 
-QVariant UserDefaults::normalised(const QVariant& v) { return toJson(v).toVariant(); }
+QVariant UserDefaults::normalised(const QVariant& v) {
+    return toJson(v).toVariant();
+}
 
 UserDefaults::~UserDefaults() = default;
 
@@ -73,15 +74,15 @@ std::optional<bool> UserDefaults::boolValue(const QString& key) const {
 std::optional<double> UserDefaults::numberValue(const QString& key) const {
     const QVariant v = value(key);
     switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-        return v.toDouble();
-    default:
-        return std::nullopt;
+        case QMetaType::Double:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Float:
+            return v.toDouble();
+        default:
+            return std::nullopt;
     }
 }
 
@@ -109,39 +110,8 @@ UserDefaults& UserDefaults::standard() {
     return fileDefaults;
 }
 
-void UserDefaults::setStandard(UserDefaults* defaults) { g_standard.store(defaults); }
-
-JsonFileUserDefaults::JsonFileUserDefaults(QString path, QObject* parent) : UserDefaults(parent), m_path(std::move(path)) {
-    load();
-}
-
-QString JsonFileUserDefaults::defaultPath() {
-    return xdg::configHome() + QStringLiteral("/morvelle/defaults.json");
-}
-
-void JsonFileUserDefaults::load() {
-    const std::optional<QByteArray> bytes = files::readAll(m_path);
-    if (!bytes) return;
-    const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
-    if (!doc.isObject()) return;
-    m_values = doc.object().toVariantMap();
-}
-
-void JsonFileUserDefaults::write() const {
-    const QJsonObject o = QJsonObject::fromVariantMap(m_values);
-    files::writeAtomically(m_path, QJsonDocument(o).toJson(QJsonDocument::Indented));
-}
-
-void JsonFileUserDefaults::setValue(const QString& key, const QVariant& value) {
-    m_values.insert(key, normalised(value));
-    write();
-    emit changed(key);
-}
-
-void JsonFileUserDefaults::remove(const QString& key) {
-    if (!m_values.remove(key)) return;
-    write();
-    emit changed(key);
+void UserDefaults::setStandard(UserDefaults* defaults) {
+    g_standard.store(defaults);
 }
 
 }  // namespace morvelle::platform

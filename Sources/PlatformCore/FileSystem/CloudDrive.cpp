@@ -14,6 +14,8 @@ CloudDrive& CloudDrive::shared() {
     return none;
 }
 
-void CloudDrive::setShared(CloudDrive* drive) { g_shared.store(drive); }
+void CloudDrive::setShared(CloudDrive* drive) {
+    g_shared.store(drive);
+}
 
 }  // namespace morvelle::platform

@@ -126,9 +126,13 @@ bool isDirectory(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool makeDirectories(const QString& path) { return QDir().mkpath(path); }
+bool makeDirectories(const QString& path) {
+    return QDir().mkpath(path);
+}
 
-bool removeFile(const QString& path) { return ::unlink(QFile::encodeName(path).constData()) == 0; }
+bool removeFile(const QString& path) {
+    return ::unlink(QFile::encodeName(path).constData()) == 0;
+}
 
 std::optional<Instant> modificationDate(const QString& path) {
     struct stat st {};

@@ -31,8 +31,8 @@ bool removeFile(const QString& path);
 std::optional<Instant> modificationDate(const QString& path);
 
 struct Entry {
-    QString name;                      // the entry's name in the folder
-    std::optional<Instant> modified;   // content modification date, when asked for and readable
+    QString name;                     // the entry's name in the folder
+    std::optional<Instant> modified;  // content modification date, when asked for and readable
 };
 // The folder's entries, hidden ones included, not descending; absent when the folder cannot be
 // listed. Order: the file system's (readdir).

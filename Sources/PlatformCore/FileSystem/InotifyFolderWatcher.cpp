@@ -1,4 +1,4 @@
-#include "PlatformCore/FileSystem/FolderWatcher.h"
+#include "PlatformCore/FileSystem/InotifyFolderWatcher.h"
 
 #include <QFile>
 
@@ -20,8 +20,12 @@ class InotifyWatch final : public FolderWatch {
 public:
     InotifyWatch(int inotifyFd, int stopFd, SerialQueue& queue, std::function<void()> onEvent,
                  FolderWatcher::NameFilter filter)
-        : m_fd(inotifyFd), m_stopFd(stopFd), m_filter(std::move(filter)), m_alive(std::make_shared<std::atomic<bool>>(true)) {
-        m_thread = std::thread([this, &queue, onEvent = std::move(onEvent), alive = m_alive] { run(queue, onEvent, alive); });
+        : m_fd(inotifyFd),
+          m_stopFd(stopFd),
+          m_filter(std::move(filter)),
+          m_alive(std::make_shared<std::atomic<bool>>(true)) {
+        m_thread =
+            std::thread([this, &queue, onEvent = std::move(onEvent), alive = m_alive] { run(queue, onEvent, alive); });
     }
 
     ~InotifyWatch() override {
@@ -34,7 +38,8 @@ public:
     }
 
 private:
-    void run(SerialQueue& queue, const std::function<void()>& onEvent, const std::shared_ptr<std::atomic<bool>>& alive) {
+    void run(SerialQueue& queue, const std::function<void()>& onEvent,
+             const std::shared_ptr<std::atomic<bool>>& alive) {
         alignas(inotify_event) char buffer[16 * 1024];
         for (;;) {
             pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
@@ -85,13 +90,16 @@ FolderWatcher& FolderWatcher::shared() {
     return inotify;
 }
 
-void FolderWatcher::setShared(FolderWatcher* watcher) { g_shared.store(watcher); }
+void FolderWatcher::setShared(FolderWatcher* watcher) {
+    g_shared.store(watcher);
+}
 
-std::unique_ptr<FolderWatch> InotifyFolderWatcher::watch(const QString& path, SerialQueue& queue, std::function<void()> onEvent,
-                                                         NameFilter filter) {
+std::unique_ptr<FolderWatch> InotifyFolderWatcher::watch(const QString& path, SerialQueue& queue,
+                                                         std::function<void()> onEvent, NameFilter filter) {
     const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (fd < 0) return nullptr;
-    const uint32_t mask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+    const uint32_t mask =
+        IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
     if (::inotify_add_watch(fd, QFile::encodeName(path).constData(), mask) < 0) {
         ::close(fd);
         return nullptr;

@@ -13,12 +13,24 @@ QString fromEnv(const char* name, const QString& fallback) {
 }
 }  // namespace
 
-QString home() { return QDir::homePath(); }
-QString configHome() { return fromEnv("XDG_CONFIG_HOME", home() + QStringLiteral("/.config")); }
-QString dataHome() { return fromEnv("XDG_DATA_HOME", home() + QStringLiteral("/.local/share")); }
-QString cacheHome() { return fromEnv("XDG_CACHE_HOME", home() + QStringLiteral("/.cache")); }
-QString stateHome() { return fromEnv("XDG_STATE_HOME", home() + QStringLiteral("/.local/state")); }
-QString runtimeDir() { return fromEnv("XDG_RUNTIME_DIR", QString()); }
+QString home() {
+    return QDir::homePath();
+}
+QString configHome() {
+    return fromEnv("XDG_CONFIG_HOME", home() + QStringLiteral("/.config"));
+}
+QString dataHome() {
+    return fromEnv("XDG_DATA_HOME", home() + QStringLiteral("/.local/share"));
+}
+QString cacheHome() {
+    return fromEnv("XDG_CACHE_HOME", home() + QStringLiteral("/.cache"));
+}
+QString stateHome() {
+    return fromEnv("XDG_STATE_HOME", home() + QStringLiteral("/.local/state"));
+}
+QString runtimeDir() {
+    return fromEnv("XDG_RUNTIME_DIR", QString());
+}
 
 QStringList configDirs() {
     QStringList out;

@@ -20,16 +20,17 @@ MoveOffer moveOfferFor(const QString& bundlePath) {
 
 QString moveOfferText(MoveOffer offer) {
     switch (offer) {
-    case MoveOffer::Translocated:
-        return QStringLiteral(
-            "Morvelle is running straight from the downloaded disk image. macOS blocks permission prompts (like "
-            "Calendar access) for apps run this way.");
-    case MoveOffer::Outside:
-        return QStringLiteral(
-            "Morvelle runs outside the Applications folder. Permissions like Calendar access only stick when it lives in "
-            "Applications.");
-    case MoveOffer::None:
-        break;
+        case MoveOffer::Translocated:
+            return QStringLiteral(
+                "Morvelle is running straight from the downloaded disk image. macOS blocks permission prompts (like "
+                "Calendar access) for apps run this way.");
+        case MoveOffer::Outside:
+            return QStringLiteral(
+                "Morvelle runs outside the Applications folder. Permissions like Calendar access only stick when it "
+                "lives in "
+                "Applications.");
+        case MoveOffer::None:
+            break;
     }
     return {};
 }

@@ -1,11 +1,12 @@
 #include "Solvane/App/AppDelegate.h"
+#include "PlatformCore/Defaults/Settings.h"
 
-#include "Solvane/Integrations/MeetingWatcher.h"
-#include "Solvane/Panel/NotchController.h"
-#include "PlatformCore/Defaults/UserDefaults.h"
 #include "Platform/Desktop/DesktopEvents.h"
 #include "Platform/Distributed/DistributedNotifications.h"
 #include "Platform/Instance/SingleInstance.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
+#include "Solvane/Integrations/MeetingWatcher.h"
+#include "Solvane/Panel/NotchController.h"
 
 #include <QPointer>
 
@@ -48,7 +49,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                 if (self && m_services.center) m_services.center->post(notifications::revealTodo);
             });
         });
-    if (m_services.defaults) m_services.defaults->registerDefaults({{QStringLiteral("glassTint"), 0.0}});
+    if (m_services.defaults) m_services.defaults->registerDefaults(settings::registeredDefaults());
     call(m_services.registerLoginItem);
     call(m_services.writeWelcomeBrief);
     if (m_services.makeController) {
@@ -68,12 +69,13 @@ void AppDelegate::applicationDidFinishLaunching() {
         connect(m_services.desktop, &platform::DesktopEvents::activeSpaceChanged, this, [this] {
             if (m_services.center) m_services.center->post(notifications::collapseNotch);
         });
-    const bool onboarded =
-        m_services.defaults && m_services.defaults->boolValue(QStringLiteral("didCompleteOnboarding")).value_or(false);
+    const bool onboarded = m_services.defaults && settings::didCompleteOnboarding.read(*m_services.defaults);
     if (!onboarded) call(m_services.showOnboarding);
 }
 
-int AppDelegate::willPresent(const platform::NotificationRequest&) { return kBanner | kSound; }
+int AppDelegate::willPresent(const platform::NotificationRequest&) {
+    return kBanner | kSound;
+}
 
 void AppDelegate::didReceive(const platform::NotificationResponse& response) {
     const app::TapAction action = app::tapActionFor(response.identifier, response.userInfo, joinLink);
@@ -81,15 +83,16 @@ void AppDelegate::didReceive(const platform::NotificationResponse& response) {
     m_runtime.main().async([this, self, action] {
         if (!self) return;
         switch (action.kind) {
-        case app::TapAction::OpenURL:
-            if (m_services.openURL) m_services.openURL(action.url);
-            break;
-        case app::TapAction::RevealNotch:
-            if (m_services.center)
-                m_services.center->post(notifications::revealTodo, action.todoID ? QVariant(*action.todoID) : QVariant());
-            break;
-        case app::TapAction::Nothing:
-            break;
+            case app::TapAction::OpenURL:
+                if (m_services.openURL) m_services.openURL(action.url);
+                break;
+            case app::TapAction::RevealNotch:
+                if (m_services.center)
+                    m_services.center->post(notifications::revealTodo,
+                                            action.todoID ? QVariant(*action.todoID) : QVariant());
+                break;
+            case app::TapAction::Nothing:
+                break;
         }
     });
 }

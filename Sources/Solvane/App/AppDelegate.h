@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Solvane/App/AppDecisions.h"
 #include "Foundation/Dispatch.h"
-#include "Solvane/ViewModel/LocalNotificationCenter.h"
 #include "Platform/Notifications/UserNotificationCenter.h"
+#include "Solvane/App/AppDecisions.h"
+#include "Solvane/ViewModel/LocalNotificationCenter.h"
 
 #include <QObject>
 #include <QVariantMap>

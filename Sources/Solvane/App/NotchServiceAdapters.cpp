@@ -1,11 +1,11 @@
 #include "Solvane/App/NotchServiceAdapters.h"
 
-#include "Solvane/Integrations/CalendarFallback.h"
 #include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "MorvelleCore/Flags/ItemFlagStore.h"
+#include "MorvelleCore/Todos/TodoStore.h"
+#include "Solvane/Integrations/CalendarFallback.h"
 #include "Solvane/Integrations/MeetingWatcher.h"
 #include "Solvane/Integrations/NowPlaying.h"
-#include "MorvelleCore/Todos/TodoStore.h"
 
 namespace morvelle::adapters {
 
@@ -78,7 +78,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<NotchFlagStore> openFlagStore(const QString& folder) { return std::make_unique<FlagStore>(folder); }
+std::unique_ptr<NotchFlagStore> openFlagStore(const QString& folder) {
+    return std::make_unique<FlagStore>(folder);
+}
 
 std::unique_ptr<NotchTodoStore> openTodoStore(const QString& folder) {
     return std::make_unique<TodoStoreAdapter>(folder);

@@ -4,12 +4,12 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 
 namespace morvelle {
 
@@ -24,20 +24,34 @@ QString jsonString(const QString& s) {
     QString out = QStringLiteral("\"");
     for (QChar c : s) {
         switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        default:
-            if (c.unicode() < 0x20) out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else out += c;
+            case '"':
+                out += QStringLiteral("\\\"");
+                break;
+            case '\\':
+                out += QStringLiteral("\\\\");
+                break;
+            case '\n':
+                out += QStringLiteral("\\n");
+                break;
+            case '\r':
+                out += QStringLiteral("\\r");
+                break;
+            case '\t':
+                out += QStringLiteral("\\t");
+                break;
+            default:
+                if (c.unicode() < 0x20)
+                    out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                else
+                    out += c;
         }
     }
     return out + u'"';
 }
 
-QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+QString boolText(bool b) {
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
 }  // namespace
 
 QString StateReporter::pointText(const QPointF& p) {
@@ -45,7 +59,8 @@ QString StateReporter::pointText(const QPointF& p) {
 }
 
 QString StateReporter::rectText(const QRectF& r) {
-    return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(number(r.x()), number(r.y()), number(r.width()), number(r.height()));
+    return QStringLiteral("{{%1, %2}, {%3, %4}}")
+        .arg(number(r.x()), number(r.y()), number(r.width()), number(r.height()));
 }
 
 QByteArray StateReporter::encode(const StateSnapshot& s) {

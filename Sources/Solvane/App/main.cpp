@@ -1,27 +1,27 @@
-#include "Solvane/App/AppDelegate.h"
-#include "Solvane/Integrations/CalendarFallback.h"
 #include "MorvelleCore/Briefs/FolderBriefingProvider.h"
-#include "Solvane/Panel/HotkeyManager.h"
-#include "Solvane/Settings/LoginItem.h"
-#include "Solvane/Integrations/MeetingWatcher.h"
-#include "Solvane/Panel/NotchController.h"
-#include "Solvane/Panel/NotchPanel.h"
-#include "Solvane/Panel/NotchRootState.h"
-#include "Solvane/App/NotchServiceAdapters.h"
-#include "Solvane/ViewModel/NotchUndo.h"
-#include "Solvane/ViewModel/NotchViewModel.h"
-#include "Solvane/Integrations/NowPlaying.h"
-#include "Solvane/Welcome/Onboarding.h"
-#include "PlatformCore/Defaults/UserDefaults.h"
+#include "MorvelleCore/Todos/TodoStore.h"
 #include "Platform/Desktop/DesktopEvents.h"
 #include "Platform/Distributed/DistributedNotifications.h"
 #include "Platform/Instance/SingleInstance.h"
 #include "Platform/Notifications/UserNotificationCenter.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowSpaces.h"
-#include "MorvelleCore/Todos/TodoStore.h"
-#include "Solvane/ViewModel/ThemeStore.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
+#include "Solvane/App/AppDelegate.h"
+#include "Solvane/App/NotchServiceAdapters.h"
+#include "Solvane/Integrations/CalendarFallback.h"
+#include "Solvane/Integrations/MeetingWatcher.h"
+#include "Solvane/Integrations/NowPlaying.h"
+#include "Solvane/Panel/HotkeyManager.h"
+#include "Solvane/Panel/NotchController.h"
+#include "Solvane/Panel/NotchPanel.h"
+#include "Solvane/Panel/NotchRootState.h"
+#include "Solvane/Settings/LoginItem.h"
 #include "Solvane/Style/ViewStyle.h"
+#include "Solvane/ViewModel/NotchUndo.h"
+#include "Solvane/ViewModel/NotchViewModel.h"
+#include "Solvane/ViewModel/ThemeStore.h"
+#include "Solvane/Welcome/Onboarding.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -72,8 +72,9 @@ private:
 
 // A panel with its root view's state, fed from the stores and services it shows.
 std::unique_ptr<NotchPanelWindow> makePanel(const NotchMetrics& metrics, QQmlEngine& engine, NotchViewModel& vm) {
-    auto* state = new NotchRootState(vm, ThemeStore::shared(), metrics,
-                                     NotchRootState::Actions::standard([] { return FolderBriefingProvider::currentDirectory(); }));
+    auto* state = new NotchRootState(vm, ThemeStore::shared(), metrics, NotchRootState::Actions::standard([] {
+                                         return FolderBriefingProvider::currentDirectory();
+                                     }));
     auto panel = std::make_unique<NotchPanel>(metrics, &engine, state->rootProperties());
     state->setParent(panel.get());
 

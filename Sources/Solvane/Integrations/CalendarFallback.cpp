@@ -1,10 +1,11 @@
 #include "Solvane/Integrations/CalendarFallback.h"
+#include "PlatformCore/Defaults/Settings.h"
 
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
 #include "Foundation/Text.h"
-#include "Solvane/Integrations/MeetingWatcher.h"
 #include "PlatformCore/Defaults/UserDefaults.h"
+#include "Solvane/Integrations/MeetingWatcher.h"
 
 #include <QPointer>
 
@@ -21,9 +22,6 @@ using platform::EventCalendar;
 namespace {
 
 std::atomic<CalendarFallback*> g_shared{nullptr};
-
-const QString kTodosEnabledKey = QStringLiteral("calendarTodosEnabled");
-const QString kTodoCalendarsKey = QStringLiteral("todoCalendarIDs");
 
 constexpr std::array<QStringView, 6> kTaskCalendarWords = {u"task",  u"taken",    u"todo",
                                                            u"to-do", u"reminder", u"herinnering"};
@@ -137,9 +135,8 @@ bool CalendarFallback::looksLikeTodo(const CalendarEvent& event) {
 }
 
 bool CalendarFallback::routesToTodos(const CalendarEvent& event) const {
-    platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    if (defaults.hasStoredValue(kTodosEnabledKey) && defaults.boolValue(kTodosEnabledKey) == false) return false;
-    const QStringList chosen = defaults.stringListValue(kTodoCalendarsKey).value_or(QStringList());
+    if (!settings::calendarTodosEnabled.read()) return false;
+    const QStringList chosen = settings::todoCalendarIDs.read();
     const bool onChosenCalendar = event.calendar && chosen.contains(event.calendar->calendarIdentifier);
     if (!onChosenCalendar && !isTasksTitledCalendar(event.calendar) && !looksLikeTodo(event)) return false;
     if (!isDismissedTodo) return true;
@@ -199,8 +196,8 @@ std::optional<Briefing> CalendarFallback::todayBriefing() const {
     Briefing brief;
     brief.id = QStringLiteral("calendar-fallback");
     brief.date = window->first;
-    brief.title =
-        QStringLiteral("Today \u2014 ") + dates::formatInUserCalendar(Runtime::shared().now(), QStringLiteral("EEEE d MMMM"));
+    brief.title = QStringLiteral("Today \u2014 ") +
+                  dates::formatInUserCalendar(Runtime::shared().now(), QStringLiteral("EEEE d MMMM"));
     brief.markdown = md;
     return brief;
 }

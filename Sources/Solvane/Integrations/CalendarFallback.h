@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MorvelleCore/Briefs/Briefing.h"
 #include "Foundation/Instant.h"
+#include "MorvelleCore/Briefs/Briefing.h"
 #include "Platform/Calendar/CalendarStore.h"
 
 #include <QList>

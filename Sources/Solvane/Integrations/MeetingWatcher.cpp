@@ -1,7 +1,7 @@
 #include "Solvane/Integrations/MeetingWatcher.h"
 
-#include "Solvane/Integrations/CalendarFallback.h"
 #include "Foundation/Regex.h"
+#include "Solvane/Integrations/CalendarFallback.h"
 #include "Solvane/Integrations/ReminderScheduler.h"
 
 #include <QPointer>

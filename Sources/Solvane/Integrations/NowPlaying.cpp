@@ -1,8 +1,8 @@
 #include "Solvane/Integrations/NowPlaying.h"
 
-#include "Solvane/Motion/AnimationTransaction.h"
 #include "Foundation/Text.h"
 #include "Platform/Media/MediaScripts.h"
+#include "Solvane/Motion/AnimationTransaction.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -9,8 +9,8 @@
 
 namespace morvelle {
 
-using platform::UserNotificationCenter;
 using platform::NotificationRequest;
+using platform::UserNotificationCenter;
 
 namespace {
 const QString kReminderTitle = QStringLiteral("Morvelle reminder");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Solvane/Motion/AnimationTransaction.h"
 #include "Foundation/Clock.h"
+#include "Solvane/Motion/AnimationTransaction.h"
 #include "Solvane/Motion/SpringAnimator.h"
 
 #include <QtQml/qqmlregistration.h>

@@ -1,4 +1,5 @@
 #include "Solvane/Panel/HotkeyManager.h"
+#include "PlatformCore/Defaults/Settings.h"
 
 #include "PlatformCore/Defaults/UserDefaults.h"
 
@@ -14,7 +15,8 @@ HotkeyManager::HotkeyManager(platform::GlobalHotkeys& hotkeys, LocalNotification
     : QObject(parent), m_hotkeys(hotkeys), m_center(center) {}
 
 HotkeyManager& HotkeyManager::shared() {
-    static HotkeyManager* manager = new HotkeyManager(platform::GlobalHotkeys::shared(), LocalNotificationCenter::defaultCenter());
+    static HotkeyManager* manager =
+        new HotkeyManager(platform::GlobalHotkeys::shared(), LocalNotificationCenter::defaultCenter());
     return *manager;
 }
 
@@ -31,7 +33,7 @@ void HotkeyManager::start() {
 }
 
 bool HotkeyManager::enabled() {
-    return platform::UserDefaults::standard().boolValue(QStringLiteral("quickCaptureEnabled")).value_or(true);
+    return settings::quickCaptureEnabled.read();
 }
 
 void HotkeyManager::applyEnabled() {

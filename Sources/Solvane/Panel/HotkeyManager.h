@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Solvane/ViewModel/LocalNotificationCenter.h"
 #include "Platform/Hotkey/GlobalHotkeys.h"
+#include "Solvane/ViewModel/LocalNotificationCenter.h"
 
 #include <QObject>
 

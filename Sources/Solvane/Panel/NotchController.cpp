@@ -4,9 +4,9 @@
 #include "Platform/Distributed/DistributedNotifications.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowSpaces.h"
+#include "Solvane/App/StateReporter.h"
 #include "Solvane/Motion/AnimationTransaction.h"
 #include "Solvane/ViewModel/NotchViewModel.h"
-#include "Solvane/App/StateReporter.h"
 #include "Solvane/ViewModel/ThemeStore.h"
 
 #include <cmath>
@@ -16,8 +16,7 @@ namespace morvelle {
 using F = platform::WindowSpaces::Function;
 
 NotchController::NotchController(NotchControllerModel& model, PanelFactory makePanel, LocalNotificationCenter& center,
-                                 Runtime& runtime,
-                                 platform::Screens& screens, platform::DesktopEvents& desktop,
+                                 Runtime& runtime, platform::Screens& screens, platform::DesktopEvents& desktop,
                                  platform::WindowSpaces& spaces, QObject* parent)
     : QObject(parent),
       m_model(model),
@@ -47,7 +46,8 @@ void NotchController::show() {
     buildPanel();
     platform::DistributedNotifications::shared().observe(QStringLiteral("quenlo.morvelle.report"),
                                                          [this, alive = std::weak_ptr<bool>(m_alive)] {
-                                                             if (auto a = alive.lock(); a && *a) later([this] { reportState(); });
+                                                             if (auto a = alive.lock(); a && *a)
+                                                                 later([this] { reportState(); });
                                                          });
     m_center.addObserver(notifications::quickCapture, this, [this](const Notification&) { quickCapture(); });
     m_center.addObserver(notifications::makeNotchKey, this, [this](const Notification&) { makeKey(); });
@@ -55,7 +55,8 @@ void NotchController::show() {
     m_spacePollTimer = m_runtime.main().repeating(0.25, 0.25, [this, alive] {
         if (auto a = alive.lock(); a && *a) later([this] { spaceCheck(); });
     });
-    connect(&m_desktop, &platform::DesktopEvents::activeSpaceChanged, this, [this] { later([this] { spaceCheck(); }); });
+    connect(&m_desktop, &platform::DesktopEvents::activeSpaceChanged, this,
+            [this] { later([this] { spaceCheck(); }); });
     connect(&m_desktop, &platform::DesktopEvents::applicationActivated, this,
             [this] { later([this] { foldForFocusChange(); }); });
     connect(&m_desktop, &platform::DesktopEvents::otherApplicationMouseDown, this,
@@ -240,13 +241,27 @@ void NotchController::reportState() {
 
 namespace morvelle {
 
-void ViewModelNotchState::start() { m_vm.start(); }
-bool ViewModelNotchState::expanded() const { return m_vm.expanded(); }
-int ViewModelNotchState::reminderUIOpen() const { return m_vm.reminderUIOpen(); }
-Instant ViewModelNotchState::keepOpenUntil() const { return m_vm.keepOpenUntil(); }
-void ViewModelNotchState::setKeepOpenUntil(Instant t) { m_vm.setKeepOpenUntil(t); }
-Instant ViewModelNotchState::suppressExpandUntil() const { return m_vm.suppressExpandUntil(); }
-void ViewModelNotchState::setSuppressExpandUntil(Instant t) { m_vm.setSuppressExpandUntil(t); }
+void ViewModelNotchState::start() {
+    m_vm.start();
+}
+bool ViewModelNotchState::expanded() const {
+    return m_vm.expanded();
+}
+int ViewModelNotchState::reminderUIOpen() const {
+    return m_vm.reminderUIOpen();
+}
+Instant ViewModelNotchState::keepOpenUntil() const {
+    return m_vm.keepOpenUntil();
+}
+void ViewModelNotchState::setKeepOpenUntil(Instant t) {
+    m_vm.setKeepOpenUntil(t);
+}
+Instant ViewModelNotchState::suppressExpandUntil() const {
+    return m_vm.suppressExpandUntil();
+}
+void ViewModelNotchState::setSuppressExpandUntil(Instant t) {
+    m_vm.setSuppressExpandUntil(t);
+}
 
 void ViewModelNotchState::open() {
     AnimationTransaction::withAnimation(Animation::fromSpring(Spring::open()), [this] { m_vm.setExpanded(true); });
@@ -256,7 +271,11 @@ void ViewModelNotchState::close() {
     AnimationTransaction::withAnimation(Animation::fromSpring(Spring::close()), [this] { m_vm.setExpanded(false); });
 }
 
-int ViewModelNotchState::briefingCount() const { return m_vm.briefingCount(); }
-QString ViewModelNotchState::themeName() const { return m_themes.themeRawValue(); }
+int ViewModelNotchState::briefingCount() const {
+    return m_vm.briefingCount();
+}
+QString ViewModelNotchState::themeName() const {
+    return m_themes.themeRawValue();
+}
 
 }  // namespace morvelle

@@ -2,8 +2,8 @@
 
 #include "Foundation/Dispatch.h"
 #include "Solvane/Panel/NotchMetrics.h"
-#include "Solvane/ViewModel/LocalNotificationCenter.h"
 #include "Solvane/Panel/PinnedSpace.h"
+#include "Solvane/ViewModel/LocalNotificationCenter.h"
 
 #include <QObject>
 #include <QPointF>
@@ -60,9 +60,9 @@ class NotchController : public QObject {
 public:
     using PanelFactory = std::function<std::unique_ptr<NotchPanelWindow>(const NotchMetrics&)>;
 
-    NotchController(NotchControllerModel& model, PanelFactory makePanel, LocalNotificationCenter& center, Runtime& runtime,
-                    platform::Screens& screens, platform::DesktopEvents& desktop, platform::WindowSpaces& spaces,
-                    QObject* parent = nullptr);
+    NotchController(NotchControllerModel& model, PanelFactory makePanel, LocalNotificationCenter& center,
+                    Runtime& runtime, platform::Screens& screens, platform::DesktopEvents& desktop,
+                    platform::WindowSpaces& spaces, QObject* parent = nullptr);
     ~NotchController() override;
 
     void show();

@@ -1,7 +1,7 @@
 #include "Solvane/Panel/NotchRootState.h"
 
-#include "Solvane/ViewModel/NotchViewModel.h"
 #include "Solvane/Settings/SettingsWindowController.h"
+#include "Solvane/ViewModel/NotchViewModel.h"
 #include "Solvane/ViewModel/ThemeStore.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Foundation/Dispatch.h"
 #include "Solvane/Motion/AnimatedValue.h"
 #include "Solvane/Motion/AnimationTransaction.h"
-#include "Foundation/Dispatch.h"
 #include "Solvane/Panel/NotchBodyPainter.h"
 #include "Solvane/Panel/NotchMetrics.h"
 #include "Solvane/Panel/NotchShape.h"

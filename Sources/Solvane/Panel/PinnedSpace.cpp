@@ -1,7 +1,8 @@
 #include "Solvane/Panel/PinnedSpace.h"
+#include "PlatformCore/Defaults/Settings.h"
 
-#include "PlatformCore/Defaults/UserDefaults.h"
 #include "Platform/WindowServer/WindowSpaces.h"
+#include "PlatformCore/Defaults/UserDefaults.h"
 
 #include <cmath>
 #include <cstdio>
@@ -24,8 +25,7 @@ std::function<void(const QString&)>& logger() {
 }  // namespace
 
 std::int32_t PinnedSpace::level() {
-    const std::optional<double> stored = platform::UserDefaults::standard().numberValue(QStringLiteral("pinnedSpaceLevel"));
-    const double v = stored ? std::trunc(*stored) : 0;
+    const double v = std::trunc(settings::pinnedSpaceLevel.read());
     if (!std::isfinite(v) || v == 0) return 500;
     if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
     if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
@@ -34,7 +34,8 @@ std::int32_t PinnedSpace::level() {
 
 bool PinnedSpace::pin(PinnableWindow& window) {
     platform::WindowSpaces& ws = platform::WindowSpaces::shared();
-    for (F f : {F::MainConnectionID, F::SpaceCreate, F::SpaceSetAbsoluteLevel, F::ShowSpaces, F::MoveWindowsToManagedSpace})
+    for (F f :
+         {F::MainConnectionID, F::SpaceCreate, F::SpaceSetAbsoluteLevel, F::ShowSpaces, F::MoveWindowsToManagedSpace})
         if (!ws.has(f)) return false;
     const std::uint64_t connection = ws.mainConnectionID();
     if (g_spaceID == 0) {
@@ -63,9 +64,13 @@ void PinnedSpace::reset() {
     g_spaceID = 0;
 }
 
-int PinnedSpace::generation() { return g_generation; }
+int PinnedSpace::generation() {
+    return g_generation;
+}
 
-void PinnedSpace::setLogger(std::function<void(const QString&)> log) { logger() = std::move(log); }
+void PinnedSpace::setLogger(std::function<void(const QString&)> log) {
+    logger() = std::move(log);
+}
 
 void PinnedSpace::resetForTesting() {
     g_spaceID = 0;

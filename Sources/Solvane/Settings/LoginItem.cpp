@@ -1,14 +1,11 @@
 #include "Solvane/Settings/LoginItem.h"
+#include "PlatformCore/Defaults/Settings.h"
 
 #include "PlatformCore/Defaults/UserDefaults.h"
 
 namespace morvelle::LoginItem {
 
 using platform::LoginService;
-
-namespace {
-const QString attemptedKey = QStringLiteral("didAttemptLoginItemRegistration");
-}
 
 bool isEnabled() {
     LoginService& service = LoginService::shared();
@@ -24,9 +21,8 @@ std::optional<platform::LoginServiceError> set(bool enabled) {
 void registerOnFirstRun() {
     LoginService& service = LoginService::shared();
     if (!service.isInstalledProgram()) return;
-    auto& defaults = platform::UserDefaults::standard();
-    if (defaults.boolValue(attemptedKey).value_or(false)) return;
-    defaults.setValue(attemptedKey, true);
+    if (settings::didAttemptLoginItemRegistration.read()) return;
+    settings::didAttemptLoginItemRegistration.write(true);
     (void)service.registerApp();  // a refusal stays silent; the settings switch can still turn it on
 }
 

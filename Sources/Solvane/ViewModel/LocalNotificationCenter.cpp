@@ -2,7 +2,8 @@
 
 namespace morvelle {
 
-LocalNotificationCenter::LocalNotificationCenter(Runtime* runtime, QObject* parent) : QObject(parent), m_runtime(runtime) {}
+LocalNotificationCenter::LocalNotificationCenter(Runtime* runtime, QObject* parent)
+    : QObject(parent), m_runtime(runtime) {}
 
 LocalNotificationCenter& LocalNotificationCenter::defaultCenter() {
     static LocalNotificationCenter center;

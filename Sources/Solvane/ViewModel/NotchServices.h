@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Foundation/Instant.h"
 #include "MorvelleCore/Briefs/Briefing.h"
 #include "MorvelleCore/Briefs/BriefingProvider.h"
-#include "Foundation/Instant.h"
 
 #include <QList>
 #include <QObject>
@@ -73,7 +73,6 @@ public:
     virtual void setOnChange(std::function<void()> callback) = 0;
     virtual void setIsDismissedTodo(std::function<bool(const QString& title)> test) = 0;
 };
-
 
 struct NotchServices {
     // The briefings folder in force, read afresh at every call.

@@ -1,8 +1,8 @@
 #include "Solvane/ViewModel/NotchViewModel.h"
 
-#include "Solvane/Motion/AnimationTransaction.h"
 #include "Foundation/Dates.h"
 #include "MorvelleCore/Todos/Todo.h"
+#include "Solvane/Motion/AnimationTransaction.h"
 
 #include <QPointer>
 
@@ -20,7 +20,8 @@ std::optional<QUuid> strictUuid(const QVariant& object) {
 
 }  // namespace
 
-NotchViewModel::NotchViewModel(NotchServices services, Runtime& runtime, LocalNotificationCenter& center, QObject* parent)
+NotchViewModel::NotchViewModel(NotchServices services, Runtime& runtime, LocalNotificationCenter& center,
+                               QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_runtime(runtime), m_center(center) {
     m_todoStore = m_services.openTodoStore(m_services.currentDirectory());
     m_flagStore = m_services.openFlagStore(m_services.currentDirectory());

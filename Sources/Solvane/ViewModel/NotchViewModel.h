@@ -1,14 +1,14 @@
 #pragma once
 
-#include "MorvelleCore/Briefs/Briefing.h"
 #include "Foundation/Dispatch.h"
-#include "Solvane/ViewModel/NotchServices.h"
+#include "MorvelleCore/Briefs/Briefing.h"
 #include "Solvane/ViewModel/LocalNotificationCenter.h"
+#include "Solvane/ViewModel/NotchServices.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
 #include <QUuid>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>

@@ -2,37 +2,18 @@
 
 #include <QJSEngine>
 
-#include <cmath>
-
 namespace morvelle {
 
-namespace {
-
-constexpr qint64 kDefaultTopHex = 0xA7A6CE;     // the haze wash's first colour
-constexpr qint64 kDefaultBottomHex = 0x170F16;  // and its last
-constexpr double kDefaultStrength = 0.55;
-
-// A number that is a whole integer (as an integer default reads back); anything else is absent.
-std::optional<qint64> integerValue(const platform::UserDefaults& d, const QString& key) {
-    const std::optional<double> v = d.numberValue(key);
-    if (!v || !std::isfinite(*v) || std::trunc(*v) != *v) return std::nullopt;
-    constexpr double limit = 9223372036854775808.0;  // 2^63
-    if (*v >= limit || *v < -limit) return std::nullopt;
-    return static_cast<qint64>(*v);
-}
-
-}  // namespace
-
 ThemeStore::ThemeStore(platform::UserDefaults& defaults, QObject* parent) : QObject(parent), m_defaults(defaults) {
-    m_customTopHex = integerValue(defaults, customTopHexKey).value_or(kDefaultTopHex);
-    m_customBottomHex = integerValue(defaults, customBottomHexKey).value_or(kDefaultBottomHex);
-    m_customStrength = defaults.numberValue(customStrengthKey).value_or(kDefaultStrength);
+    m_customTopHex = settings::customTopHex.read(defaults);
+    m_customBottomHex = settings::customBottomHex.read(defaults);
+    m_customStrength = settings::customStrength.read(defaults);
     std::optional<NotchTheme> stored;
-    if (const std::optional<QString> raw = defaults.stringValue(themeKey)) stored = notchThemeFromRawValue(*raw);
+    if (const std::optional<QString> raw = settings::notchTheme.stored(defaults)) stored = notchThemeFromRawValue(*raw);
     if (stored)
         m_theme = *stored;
     else
-        m_theme = defaults.numberValue(glassTintKey).value_or(0.0) > 0.6 ? NotchTheme::dark : NotchTheme::glass;
+        m_theme = settings::glassTint.read(defaults) > 0.6 ? NotchTheme::dark : NotchTheme::glass;
     m_translucency = storedTranslucency(m_theme, defaults);
 }
 
@@ -48,29 +29,29 @@ ThemeStore* ThemeStore::create(QQmlEngine*, QJSEngine*) {
 }
 
 template <typename T>
-bool ThemeStore::store(T& field, T value, const QString& key) {
+bool ThemeStore::store(T& field, T value, const Setting<T>& setting) {
     const bool changed = field != value;
     field = value;
-    m_defaults.setValue(key, value);
+    setting.write(value, m_defaults);
     return changed;
 }
 
 void ThemeStore::setCustomTopHex(qint64 hex) {
-    if (store(m_customTopHex, hex, customTopHexKey)) announce(&ThemeStore::customTopHexChanged);
+    if (store(m_customTopHex, hex, settings::customTopHex)) announce(&ThemeStore::customTopHexChanged);
 }
 
 void ThemeStore::setCustomBottomHex(qint64 hex) {
-    if (store(m_customBottomHex, hex, customBottomHexKey)) announce(&ThemeStore::customBottomHexChanged);
+    if (store(m_customBottomHex, hex, settings::customBottomHex)) announce(&ThemeStore::customBottomHexChanged);
 }
 
 void ThemeStore::setCustomStrength(double strength) {
-    if (store(m_customStrength, strength, customStrengthKey)) announce(&ThemeStore::customStrengthChanged);
+    if (store(m_customStrength, strength, settings::customStrength)) announce(&ThemeStore::customStrengthChanged);
 }
 
 void ThemeStore::setTheme(NotchTheme theme) {
     const bool changed = theme != m_theme;
     m_theme = theme;
-    m_defaults.setValue(themeKey, rawValue(theme));
+    settings::notchTheme.write(rawValue(theme), m_defaults);
     if (changed) announce(&ThemeStore::themeChanged);
     setTranslucency(storedTranslucency(theme, m_defaults));
 }
@@ -80,7 +61,7 @@ void ThemeStore::setThemeRawValue(const QString& raw) {
 }
 
 void ThemeStore::setTranslucency(double translucency) {
-    if (store(m_translucency, translucency, translucencyKeyPrefix + rawValue(m_theme)))
+    if (store(m_translucency, translucency, settings::translucency(rawValue(m_theme))))
         announce(&ThemeStore::translucencyChanged);
 }
 
@@ -104,8 +85,7 @@ std::optional<QList<GradientStop>> ThemeStore::washStops() const {
 }
 
 double ThemeStore::storedTranslucency(NotchTheme theme, const platform::UserDefaults& defaults) {
-    if (const std::optional<double> v = defaults.numberValue(translucencyKeyPrefix + rawValue(theme))) return *v;
-    return theme == NotchTheme::glass ? 0.9 : 0.8;
+    return settings::translucency(rawValue(theme)).read(defaults);
 }
 
 }  // namespace morvelle

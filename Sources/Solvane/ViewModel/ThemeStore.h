@@ -1,10 +1,10 @@
 #pragma once
 
+#include "PlatformCore/Defaults/Settings.h"
 #include "Solvane/ViewModel/NotchTheme.h"
-#include "PlatformCore/Defaults/UserDefaults.h"
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 class QQmlEngine;
 class QJSEngine;
@@ -27,13 +27,6 @@ class ThemeStore : public QObject {
     Q_PROPERTY(double washStrength READ washStrength NOTIFY lookChanged)
 
 public:
-    static inline const QString themeKey = QStringLiteral("notchTheme");
-    static inline const QString translucencyKeyPrefix = QStringLiteral("translucency.");
-    static inline const QString customTopHexKey = QStringLiteral("customTopHex");
-    static inline const QString customBottomHexKey = QStringLiteral("customBottomHex");
-    static inline const QString customStrengthKey = QStringLiteral("customStrength");
-    static inline const QString glassTintKey = QStringLiteral("glassTint");
-
     // Reads the settings once; writes nothing until something is set.
     explicit ThemeStore(platform::UserDefaults& defaults, QObject* parent = nullptr);
     // On the standard user defaults, made on first use.
@@ -81,7 +74,7 @@ signals:
 private:
     // Sets the field and writes it under the key; true when the value changed.
     template <typename T>
-    bool store(T& field, T value, const QString& key);
+    bool store(T& field, T value, const Setting<T>& setting);
     void announce(void (ThemeStore::*fieldChanged)());
 
     platform::UserDefaults& m_defaults;

@@ -1,4 +1,5 @@
 #include "Solvane/Welcome/Onboarding.h"
+#include "PlatformCore/Defaults/Settings.h"
 
 #include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 
@@ -72,11 +73,9 @@ void writeWelcomeBriefIfNeeded() {
 }
 
 void writeWelcomeBriefIfNeeded(const Clock& clock) {
-    const QString key = QStringLiteral("didWriteWelcomeBrief");
-    auto& defaults = platform::UserDefaults::standard();
-    if (defaults.boolValue(key).value_or(false)) return;
+    if (settings::didWriteWelcomeBrief.read()) return;
     // Set first: a failed attempt is not repeated at the next launch.
-    defaults.setValue(key, true);
+    settings::didWriteWelcomeBrief.write(true);
 
     const QString folder = FolderBriefingProvider::currentDirectory();
     platform::files::makeDirectories(folder);  // a failure shows as a failed write below

@@ -1,8 +1,8 @@
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
 #include "Platform/Notifications/LinuxUserNotificationCenter.h"
-#include "Support/TestEnvironment.h"
 #include "Support/Doubles/ManualRuntime.h"
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -176,7 +176,7 @@ TEST(LinuxUserNotificationCenter, WithoutABusNothingIsShownAndNothingBreaks) {
     dates::ScopedTimeZone zone(QStringLiteral("Europe/Berlin"));
     ManualRuntime runtime(utc("2025-06-03T06:00:00Z"));
     LinuxUserNotificationCenter centre(test::makeTempFolder(QStringLiteral("nobus")) + QStringLiteral("/pending.json"),
-                                   QDBusConnection(QStringLiteral("no-such-connection")), runtime);
+                                       QDBusConnection(QStringLiteral("no-such-connection")), runtime);
     std::optional<AuthorizationStatus> status;
     centre.getNotificationSettings([&](NotificationSettings s) { status = s.authorizationStatus; });
     std::optional<bool> granted;

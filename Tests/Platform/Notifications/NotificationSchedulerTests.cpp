@@ -1,8 +1,8 @@
 #include "Foundation/Dates.h"
 #include "Foundation/Dispatch.h"
 #include "Platform/Notifications/NotificationScheduler.h"
-#include "Support/TestEnvironment.h"
 #include "Support/Doubles/ManualRuntime.h"
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>

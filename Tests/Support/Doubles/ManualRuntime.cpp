@@ -52,7 +52,8 @@ private:
     std::shared_ptr<QueueState> m_state;
 };
 
-ManualRuntime::ManualRuntime(Instant start) : m_now(start), m_main(std::make_unique<Queue>(*this, QStringLiteral("main"))) {}
+ManualRuntime::ManualRuntime(Instant start)
+    : m_now(start), m_main(std::make_unique<Queue>(*this, QStringLiteral("main"))) {}
 
 ManualRuntime::~ManualRuntime() = default;
 
@@ -66,7 +67,9 @@ void ManualRuntime::setNow(Instant t) {
     m_now = t;
 }
 
-SerialQueue& ManualRuntime::main() { return *m_main; }
+SerialQueue& ManualRuntime::main() {
+    return *m_main;
+}
 
 std::shared_ptr<SerialQueue> ManualRuntime::makeSerialQueue(const QString& label) {
     return std::make_shared<Queue>(*this, label);

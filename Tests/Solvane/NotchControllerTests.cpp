@@ -53,6 +53,7 @@ struct FakePanel : NotchPanelWindow {
     long windowNumber() const override { return 1; }
     void setCollectionBehavior(int) override {}
     QRectF frame() const override { return m_frame; }
+    QRectF bodyFrame() const override { return body; }
     bool isVisible() const override { return true; }
     bool isOnScreen() const override { return true; }
     void orderFrontRegardless() override { ++fronts; }
@@ -61,6 +62,7 @@ struct FakePanel : NotchPanelWindow {
     QRectF m_frame;
     int* m_closed;
     int fronts = 0, keys = 0;
+    QRectF body;
 };
 
 struct ControllerTest : ::testing::Test {
@@ -241,6 +243,39 @@ TEST_F(ControllerTest, FocusFold) {
     desktop.mouseDown();
     rt.runUntilIdle();
     EXPECT_EQ(posted.size(), 1);
+}
+
+TEST_F(ControllerTest, APressThroughTheEmptyPartOfTheOpenPanelFoldsAPressOnTheBodyDoesNot) {
+    controller().show();
+    // Panel frame (570, 106, 780, 974); the open card's body 720 x 400 under the top edge.
+    auto* panel = static_cast<FakePanel*>(controller().panel());
+    panel->body = QRectF(600, 680, 720, 400);
+    model.isOpen = true;
+
+    desktop.press(QPointF(960, 900));  // on the card
+    desktop.press(QPointF(600, 680));  // its lower-left corner is the body's
+    rt.runUntilIdle();
+    EXPECT_TRUE(posted.isEmpty());
+
+    struct Case {
+        const char* where;
+        QPointF p;
+    };
+    for (const Case& c : {Case{"beside the card, inside the frame", {585, 900}},
+                          Case{"below the card, inside the frame", {960, 300}},
+                          Case{"on the body's right edge (outside)", {1320, 900}}}) {
+        posted.clear();
+        desktop.press(c.p);
+        rt.runUntilIdle();
+        EXPECT_EQ(posted, QStringList{"collapseNotch"}) << c.where;
+    }
+
+    // Nothing drawn at all: every press is another program's.
+    posted.clear();
+    panel->body = QRectF();
+    desktop.press(QPointF(960, 1070));
+    rt.runUntilIdle();
+    EXPECT_EQ(posted, QStringList{"collapseNotch"});
 }
 
 TEST_F(ControllerTest, SpaceCheck) {

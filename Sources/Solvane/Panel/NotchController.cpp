@@ -69,10 +69,11 @@ void NotchController::show() {
     };
     connect(&m_screens, &platform::Screens::screensChanged, this, [rebuildAfter] { rebuildAfter(0.6); });
     connect(&m_desktop, &platform::DesktopEvents::didWake, this, [rebuildAfter] { rebuildAfter(1.0); });
-    // A press inside our own panel's drawn body is ours, not another program's.
+    // A press inside our own panel's drawn body is ours, not another program's. One through the
+    // rest of the frame reaches the window beneath, so it folds the notch like any other.
     m_desktop.isOwnClick = [this, alive](const QPointF& p) {
         auto a = alive.lock();
-        return a && *a && m_panel && platform::rectContains(m_panel->frame(), p);
+        return a && *a && m_panel && platform::rectContains(m_panel->bodyFrame(), p);
     };
 }
 

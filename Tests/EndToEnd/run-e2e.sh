@@ -10,7 +10,10 @@ command -v xdotool >/dev/null || { echo "xdotool missing: skipped"; exit 77; }
 work=$(mktemp -d)
 state=/tmp/morvelle-state.json
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"; }
+cleanup() {
+  xprop -root -remove _NET_WORKAREA 2>/dev/null || true
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"
+}
 trap cleanup EXIT
 
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
@@ -70,4 +73,44 @@ xdotool mousemove $((mid + 300)) 100 click 1; sleep 0.5
 rm -f "$work/clicks"
 xdotool mousemove "$mid" 10 click 1; sleep 0.5
 [[ ! -s "$work/clicks" ]] || fail "a click on the notch went through to the window beneath"
+
+# Opened with the pointer resting below the card, in the panel's empty part (the card is never
+# taller than the panel less its bottom 56 pt, and the view never saw the pointer enter): once the
+# 5 s hold has run out, a press there reaches the window beneath and folds the notch.
+sleep 1.3
+xdotool mousemove "$mid" $((screen_h - 130)); sleep 0.3
+dbus-send --session --type=signal / quenlo.morvelle.expand; sleep 5.6
+s=$(report); [[ $(field expanded "$s") == true ]] || fail "expand request did not open: $s"
+rm -f "$work/clicks"
+xdotool click 1; sleep 0.5
+[[ -s "$work/clicks" ]] || fail "a press below the open card did not pass through the panel"
+s=$(report); [[ $(field expanded "$s") == false ]] || fail "a press through the open panel did not fold it: $s"
+# A press on the open body stays ours, and the notch stays open.
+sleep 1.3
+xdotool mousemove "$mid" 10; sleep 0.6
+s=$(report); [[ $(field expanded "$s") == true ]] || fail "hover did not open: $s"
+rm -f "$work/clicks"
+xdotool click 1; sleep 0.5
+[[ ! -s "$work/clicks" ]] || fail "a press on the open body went through to the window beneath"
+s=$(report); [[ $(field expanded "$s") == true ]] || fail "a press on the open body folded the notch: $s"
+
+# A desktop bar along the top (its strut leaves a work area 32 px down): the panel hangs below it,
+# the notch strip under the bar opens, and the bar's centre keeps its clicks.
+below_bar() { awk -v y="$fy" -v h="$fh" -v top=$((screen_h - 32)) 'BEGIN { d = y + h - top; exit !(d < 0.01 && d > -0.01) }'; }
+xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 32, $screen_w, $((screen_h - 32))"
+xdotool mousemove 20 $((screen_h - 20))
+for _ in $(seq 30); do
+  sleep 0.2; s=$(report)
+  read -r _ fy _ fh < <(tr -c '0-9.\n-' ' ' <<<"$(field panelFrame "$s")")
+  below_bar && break
+done
+below_bar || fail "panel not below the bar: $(field panelFrame "$s")"
+sleep 1.3
+xdotool mousemove "$mid" 45; sleep 0.6
+s=$(report); [[ $(field expanded "$s") == true ]] || fail "hover below the bar did not open: $s"
+xdotool mousemove 20 $((screen_h - 20)); sleep 0.6
+s=$(report); [[ $(field expanded "$s") == false ]] || fail "leaving did not close under the bar: $s"
+rm -f "$work/clicks"
+xdotool mousemove "$mid" 10 click 1; sleep 0.5
+[[ -s "$work/clicks" ]] || fail "a click on the bar's centre was taken by the panel"
 echo "end to end: all checks passed"

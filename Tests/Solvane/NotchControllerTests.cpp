@@ -122,6 +122,35 @@ TEST(NotchControllerZone, SizesFollowTheNotch) {
     EXPECT_EQ(NotchController::hoverZone(NotchMetrics(s)).size(), QSizeF(120, 100));
 }
 
+TEST_F(ControllerTest, UnderATopBarTheZoneAndTheMarginMeasureFromTheWorkArea) {
+    // A 32 px bar along the top: the work area's top edge is y = 1048.
+    screens.list[0].workArea = QRectF(0, 0, 1920, 1048);
+    controller().show();
+    ASSERT_TRUE(controller().metrics());
+    EXPECT_EQ(NotchController::hoverZone(*controller().metrics()), QRectF(890, 1048 - 26, 140, 116));
+    const QRectF frame = controller().panel()->frame();
+    EXPECT_DOUBLE_EQ(frame.y() + frame.height(), 1048);
+
+    // Just below the bar, in the notch strip: opens. The bar itself, 90 pt up, is still the zone.
+    pointer(960, 1030);
+    EXPECT_TRUE(model.isOpen);
+    model.isOpen = false;
+    pointer(960, 1078);
+    EXPECT_TRUE(model.isOpen);
+    // A crossing of the work area's top edge, not the screen's, counts.
+    model.isOpen = false;
+    pointer(1100, 1100);
+    EXPECT_FALSE(model.isOpen);
+    pointer(900, 1000);  // crosses y = 1048 at x = 996
+    EXPECT_TRUE(model.isOpen);
+
+    // The 24 pt margin above the panel ends 24 pt above the work area's top, inside the bar.
+    pointer(1200, 1071.5);
+    EXPECT_TRUE(model.isOpen);
+    pointer(1200, 1072);
+    EXPECT_FALSE(model.isOpen);
+}
+
 TEST_F(ControllerTest, ShowStartsTheModelBuildsOnePanelAndOnePoll) {
     controller().show();
     EXPECT_EQ(model.starts, 1);

@@ -19,9 +19,12 @@ trap cleanup EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
        XDG_STATE_HOME=$work/home/.local/state XDG_CACHE_HOME=$work/home/.cache
 mkdir -p "$XDG_CONFIG_HOME/morvelle" "$work/briefs"
-# A folder of our own and a finished tour, so no window but the panel opens.
-printf '{"briefingsFolderPath":"%s","didCompleteOnboarding":true,"didAttemptLoginItemRegistration":true}' \
-  "$work/briefs" > "$XDG_CONFIG_HOME/morvelle/defaults.json"
+# A folder of our own and a finished tour, so no window but the panel opens; written by hand, with
+# a trailing comma that makes the file invalid JSON: every setting in it must still hold.
+defaults=$XDG_CONFIG_HOME/morvelle/defaults.json
+printf '{\n  "briefingsFolderPath": "%s",\n  "didCompleteOnboarding": true,\n  "didAttemptLoginItemRegistration": true,\n}\n' \
+  "$work/briefs" > "$defaults"
+cp "$defaults" "$work/defaults.hand"
 
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 mid=$((screen_w / 2))
@@ -48,6 +51,13 @@ echo "state: $s"
 frame=$(field panelFrame "$s")
 [[ $frame == "{{$((mid - 390)), "* ]] || fail "panel not centred: $frame"
 [[ $(field expanded "$s") == false ]] || fail "open at start"
+# The first setting written at launch (the welcome brief's marker) kept the hand-edited file aside
+# and every setting of it: the welcome brief went to our folder, and no tour window opened.
+cmp -s "$defaults.bak" "$work/defaults.hand" || fail "the unreadable defaults file was not kept as defaults.json.bak"
+for key in briefingsFolderPath didCompleteOnboarding didWriteWelcomeBrief; do
+  grep -q "\"$key\"" "$defaults" || fail "$key lost from the defaults file: $(cat "$defaults")"
+done
+ls "$work/briefs"/*.md >/dev/null 2>&1 || fail "the welcome brief is not in the chosen folder"
 
 # Into the notch zone: opens; far away: closes.
 xdotool mousemove "$mid" 5; sleep 0.6

@@ -26,7 +26,8 @@ struct SalvageCase {
 const SalvageCase kSalvage[] = {
     {"a trailing comma loses nothing", R"({"notchTheme":"dusk","glassTint":0.25,})",
      R"({"glassTint":0.25,"notchTheme":"dusk"})"},
-    {"a trailing comma with line breaks", "{\n  \"a\": true,\n  \"b\": [\"x\", \"y\"],\n}\n", R"({"a":true,"b":["x","y"]})"},
+    {"a trailing comma with line breaks", "{\n  \"a\": true,\n  \"b\": [\"x\", \"y\"],\n}\n",
+     R"({"a":true,"b":["x","y"]})"},
     {"one damaged value costs only its own member", R"({"a":1,"b":tru,"c":"kept"})", R"({"a":1,"c":"kept"})"},
     {"a damaged list keeps its readable elements", R"({"ids":["one","two",],"n":2})", R"({"ids":["one","two"],"n":2})"},
     {"a damaged nested object keeps its readable members", R"({"requests":[{"a":1,},{"b":2}]})",

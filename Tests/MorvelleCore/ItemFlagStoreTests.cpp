@@ -601,8 +601,8 @@ TEST_F(FlagStore, OwnWritesInFlightAreNotReloadedOverNewerChanges) {
 struct FlagRaceCase {
     const char* name;
     std::function<void(ItemFlagStore&)> change;  // the user's operation, 0.5 s after their write
-    QStringList prio, cleared;                    // afterwards, in memory and on disk
-    bool writes;                                  // false: dropped, their file stays as they left it
+    QStringList prio, cleared;                   // afterwards, in memory and on disk
+    bool writes;                                 // false: dropped, their file stays as they left it
 };
 
 void PrintTo(const FlagRaceCase& c, std::ostream* os) {
@@ -611,16 +611,27 @@ void PrintTo(const FlagRaceCase& c, std::ostream* os) {
 
 // Before: "a" flagged, "c" cleared. Theirs: "a" unflagged, "t" flagged, "c" cleared.
 const FlagRaceCase kFlagRaces[] = {
-    {"a new flag joins theirs", [](ItemFlagStore& s) { s.togglePrio(bullet("u", "Mine to do")); }, {"t", "u"}, {"c"},
+    {"a new flag joins theirs",
+     [](ItemFlagStore& s) { s.togglePrio(bullet("u", "Mine to do")); },
+     {"t", "u"},
+     {"c"},
      true},
-    {"a clear joins theirs", [](ItemFlagStore& s) { s.toggleCleared(bullet("d", "Dentist Friday")); }, {"t"},
-     {"c", "d"}, true},
+    {"a clear joins theirs",
+     [](ItemFlagStore& s) { s.toggleCleared(bullet("d", "Dentist Friday")); },
+     {"t"},
+     {"c", "d"},
+     true},
     {"a flag on a bullet they flagged too stays flagged",
-     [](ItemFlagStore& s) { s.togglePrio(bullet("t", "Theirs to do")); }, {"t"}, {"c"}, true},
-    {"an unflag of a flag they removed is dropped", [](ItemFlagStore& s) { s.togglePrio(bullet("a", "Old flag")); },
-     {"t"}, {"c"}, false},
-    {"an unclear keeps their flag", [](ItemFlagStore& s) { s.unclear(bullet("c", "Cleared thing")); }, {"t"}, {},
+     [](ItemFlagStore& s) { s.togglePrio(bullet("t", "Theirs to do")); },
+     {"t"},
+     {"c"},
      true},
+    {"an unflag of a flag they removed is dropped",
+     [](ItemFlagStore& s) { s.togglePrio(bullet("a", "Old flag")); },
+     {"t"},
+     {"c"},
+     false},
+    {"an unclear keeps their flag", [](ItemFlagStore& s) { s.unclear(bullet("c", "Cleared thing")); }, {"t"}, {}, true},
 };
 
 class FlagStoreRace : public FlagStore, public ::testing::WithParamInterface<FlagRaceCase> {};

@@ -290,9 +290,9 @@ TEST_F(ControllerTest, APressThroughTheEmptyPartOfTheOpenPanelFoldsAPressOnTheBo
         const char* where;
         QPointF p;
     };
-    for (const Case& c : {Case{"beside the card, inside the frame", {585, 900}},
-                          Case{"below the card, inside the frame", {960, 300}},
-                          Case{"on the body's right edge (outside)", {1320, 900}}}) {
+    for (const Case& c :
+         {Case{"beside the card, inside the frame", {585, 900}}, Case{"below the card, inside the frame", {960, 300}},
+          Case{"on the body's right edge (outside)", {1320, 900}}}) {
         posted.clear();
         desktop.press(c.p);
         rt.runUntilIdle();

@@ -87,13 +87,12 @@ TEST(NotchMetrics, AWorkAreaThatStartsAtTheTopEdgeKeepsTodaysPlacement) {
     };
     const QRectF frame(-1920, 300, 1920, 1080);  // top edge y = 1380
     const NotchMetrics plain(screen(frame));
-    for (const Case& c : {Case{"no work area told", std::nullopt},
-                          Case{"the whole frame", frame},
-                          Case{"a dock along the bottom", QRectF(-1920, 348, 1920, 1032)},
-                          Case{"a dock along the left", QRectF(-1856, 300, 1856, 1080)},
-                          Case{"an empty work area", QRectF()},
-                          Case{"a work area above the screen", QRectF(-1920, 1400, 1920, 200)},
-                          Case{"a work area that leaves the screen nothing", QRectF(-1920, 300, 1920, 0)}}) {
+    for (const Case& c :
+         {Case{"no work area told", std::nullopt}, Case{"the whole frame", frame},
+          Case{"a dock along the bottom", QRectF(-1920, 348, 1920, 1032)},
+          Case{"a dock along the left", QRectF(-1856, 300, 1856, 1080)}, Case{"an empty work area", QRectF()},
+          Case{"a work area above the screen", QRectF(-1920, 1400, 1920, 200)},
+          Case{"a work area that leaves the screen nothing", QRectF(-1920, 300, 1920, 0)}}) {
         ScreenInfo s = screen(frame);
         s.workArea = c.workArea;
         const NotchMetrics m(s);

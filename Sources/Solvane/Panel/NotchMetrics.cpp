@@ -10,7 +10,8 @@ namespace {
 // edges change nothing; a work area that leaves the screen nothing tells nothing about its top.
 double barAbove(const platform::ScreenInfo& screen) {
     if (!screen.workArea || screen.workArea->isEmpty()) return 0;
-    const double inset = (screen.frame.y() + screen.frame.height()) - (screen.workArea->y() + screen.workArea->height());
+    const double inset =
+        (screen.frame.y() + screen.frame.height()) - (screen.workArea->y() + screen.workArea->height());
     return inset > 0 && inset < screen.frame.height() ? inset : 0;
 }
 

@@ -104,50 +104,44 @@ private:
         return std::nullopt;
     }
 
-    // The members of the object that opens at i and ends by limit.
-    QJsonObject object(qsizetype i, qsizetype limit, int depth) const {
-        QJsonObject out;
+    // Walks the entries of the object or list that opens at i and ends by limit, skipping stray
+    // commas; read(at, end) reads the entry at `at` and says where to look for the next one.
+    template <typename Read>
+    void entries(qsizetype i, qsizetype limit, Read&& read) const {
         const qsizetype end = std::min(valueEnd(i), limit);
         for (++i;;) {
             i = skipSpace(i);
-            if (i >= end || m_s[i] == '}' || m_s[i] == ']') break;
-            if (m_s[i] == ',') {
+            if (i >= end || m_s[i] == '}' || m_s[i] == ']') return;
+            if (m_s[i] == ',')
                 ++i;
-                continue;
-            }
-            if (m_s[i] != '"') {
-                i = resync(i);
-                continue;
-            }
-            const qsizetype keyEnd = std::min(stringEnd(i), end);
-            const auto key = parsed(i, keyEnd);
-            i = skipSpace(keyEnd);
-            if (!key || i >= end || m_s[i] != ':') {
-                i = resync(i);
-                continue;
-            }
-            i = skipSpace(i + 1);
-            const qsizetype to = std::min(valueEnd(i), end);
-            if (auto v = value(i, to, depth)) out.insert(key->toString(), *v);
-            i = resync(to);
+            else
+                i = resync(read(i, end));
         }
+    }
+
+    QJsonObject object(qsizetype i, qsizetype limit, int depth) const {
+        QJsonObject out;
+        entries(i, limit, [&](qsizetype at, qsizetype end) {
+            if (m_s[at] != '"') return at;
+            const qsizetype keyEnd = std::min(stringEnd(at), end);
+            const auto key = parsed(at, keyEnd);
+            qsizetype j = skipSpace(keyEnd);
+            if (!key || j >= end || m_s[j] != ':') return j;
+            j = skipSpace(j + 1);
+            const qsizetype to = std::min(valueEnd(j), end);
+            if (auto v = value(j, to, depth)) out.insert(key->toString(), *v);
+            return to;
+        });
         return out;
     }
 
     QJsonArray array(qsizetype i, qsizetype limit, int depth) const {
         QJsonArray out;
-        const qsizetype end = std::min(valueEnd(i), limit);
-        for (++i;;) {
-            i = skipSpace(i);
-            if (i >= end || m_s[i] == '}' || m_s[i] == ']') break;
-            if (m_s[i] == ',') {
-                ++i;
-                continue;
-            }
-            const qsizetype to = std::min(valueEnd(i), end);
-            if (auto v = value(i, to, depth)) out.append(*v);
-            i = resync(std::max(to, i + 1));
-        }
+        entries(i, limit, [&](qsizetype at, qsizetype end) {
+            const qsizetype to = std::min(valueEnd(at), end);
+            if (auto v = value(at, to, depth)) out.append(*v);
+            return std::max(to, at + 1);
+        });
         return out;
     }
 

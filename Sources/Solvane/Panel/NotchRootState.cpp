@@ -78,13 +78,6 @@ NotchRootState::NotchRootState(NotchViewModel& viewModel, ThemeStore& themes, co
 
 NotchRootState::~NotchRootState() = default;
 
-QVariantMap NotchRootState::rootProperties() {
-    return {{QStringLiteral("rootState"), QVariant::fromValue(this)},
-            {QStringLiteral("viewModel"), QVariant::fromValue(&m_vm)},
-            {QStringLiteral("todoStore"), QVariant::fromValue(m_vm.todoStoreObject())},
-            {QStringLiteral("flagStore"), QVariant::fromValue(m_vm.flagStoreObject())}};
-}
-
 double NotchRootState::expandedHeight(const HeightInputs& in) {
     const double todoColumn = in.todoCount <= 0 ? 144 : 116 + std::min(in.todoCount, 12) * 28;
     double briefColumn = 96;

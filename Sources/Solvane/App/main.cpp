@@ -1,6 +1,7 @@
 #include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "MorvelleCore/Todos/TodoStore.h"
 #include "Platform/Desktop/DesktopEvents.h"
+#include "Platform/Desktop/UrlOpener.h"
 #include "Platform/Distributed/DistributedNotifications.h"
 #include "Platform/Instance/SingleInstance.h"
 #include "Platform/Notifications/UserNotificationCenter.h"
@@ -24,7 +25,6 @@
 #include "Solvane/ViewModel/ThemeStore.h"
 #include "Solvane/Welcome/Onboarding.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
@@ -132,7 +132,7 @@ int main(int argc, char* argv[]) {
         return CalendarFallback::shared().store().authorizationStatus() ==
                platform::CalendarAuthorizationStatus::NotDetermined;
     };
-    services.openURL = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    services.openURL = [](const QString& url) { platform::UrlOpener::shared().open(QUrl(url)); };
     services.undo = [] { return NotchUndo::shared().undo(); };
     services.textFieldFocused = textFieldFocused;
     services.drainAndQuit = drainAndQuit;

@@ -1,11 +1,11 @@
 #include "Solvane/Panel/NotchRootState.h"
 
+#include "Platform/Desktop/UrlOpener.h"
 #include "Solvane/Settings/SettingsWindowController.h"
 #include "Solvane/ViewModel/NotchViewModel.h"
 #include "Solvane/ViewModel/ThemeStore.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ NotchRootState::Actions NotchRootState::Actions::standard(std::function<QString(
     a.showSettings = [] { SettingsWindowController::shared().show(); };
     a.currentDirectory = std::move(currentDirectory);
     // The file manager's answer does not matter.
-    a.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    a.openUrl = [](const QUrl& url) { platform::UrlOpener::shared().open(url); };
     a.quit = [] { QCoreApplication::quit(); };
     return a;
 }

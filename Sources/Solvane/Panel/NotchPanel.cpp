@@ -2,6 +2,7 @@
 
 #include "Platform/Screens/Screens.h"
 #include "Platform/Window/PanelWindowState.h"
+#include "Solvane/Cards/ScrollSwipeHub.h"
 
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -16,6 +17,7 @@ NotchPanel::NotchPanel(const NotchMetrics& metrics, QQmlEngine* engine, const QV
     setColor(Qt::transparent);
     setResizeMode(QQuickView::SizeRootObjectToView);
     setTitle(QStringLiteral("Morvelle"));
+    ScrollSwipeHub::markSwipeWindow(this);
     const QRectF yDown = platform::yUpToYDown(m_frame, platform::Screens::shared().primaryHeight());
     setGeometry(yDown.toRect());
     setMinimumSize(yDown.size().toSize());

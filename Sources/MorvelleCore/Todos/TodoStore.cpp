@@ -366,9 +366,7 @@ void TodoStore::startExternalReload() {
 }
 
 bool TodoStore::reloadBeforeWrite() {
-    if (!m_file.changedSinceReadOrWritten()) return false;
-    load();
-    return true;
+    return m_file.changedSinceReadOrWritten() && load();
 }
 
 void TodoStore::reloadIfChangedExternally() {

@@ -119,7 +119,7 @@ private:
     void save();
     // Before an operation writes: when another writer changed todos.json since the store last read
     // or wrote it, the file is read again so the operation applies to that list (found by id; one
-    // whose todo is gone does nothing). True when it reloaded.
+    // whose todo is gone does nothing). True when the file was read again and decoded.
     bool reloadBeforeWrite();
     void startExternalReload();
     void reloadIfChangedExternally();

@@ -1,6 +1,7 @@
 #include "Harness/NotchScene.h"
 
 #include "Solvane/App/NotchServiceAdapters.h"
+#include "Solvane/Motion/AnimatedValue.h"
 #include "Solvane/Motion/AnimationTransaction.h"
 #include "Solvane/Style/ViewStyle.h"
 #include "Support/Doubles/ManualRuntime.h"
@@ -54,6 +55,7 @@ NotchScene::NotchScene(Runtime& runtime, const NotchSceneOptions& options)
 
     m_engine = std::make_unique<QQmlEngine>();
     ViewStyle::prepare(*m_engine);
+    m_environment->prepareEngine(*m_engine);
     m_view = std::make_unique<QQuickView>(m_engine.get(), nullptr);
     m_view->setResizeMode(QQuickView::SizeViewToRootObject);
     QVariantMap properties = m_environment->rootProperties(*m_state);
@@ -118,6 +120,7 @@ void NotchScene::settle(ManualRuntime& runtime) {
     runtime.runUntilIdle();
     runtime.advance(3);
     m_state->tick();
+    AnimatedValue::tickAll();
 }
 
 QImage NotchScene::grab() {

@@ -12,6 +12,8 @@ Item {
 
     required property NotchEnvironment environment
 
+    objectName: "briefingCard"
+
     BriefingCardState {
         id: card
         environment: root.environment

@@ -37,6 +37,4 @@ T.Popup {
         environment: popup.environment
         open: popup.visible
     }
-
-    Accessible.role: Accessible.Dialog
 }

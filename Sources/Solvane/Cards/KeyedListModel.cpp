@@ -58,16 +58,18 @@ QList<KeyedListModel::Entry> KeyedListModel::entriesFor(const QList<Row>& rows) 
 }
 
 void KeyedListModel::apply(const QList<Row>& rows) {
-    const QList<Entry> next = entriesFor(rows);
     const int countBefore = count();
-    bool sameOrder = next.size() == m_entries.size();
-    for (qsizetype i = 0; sameOrder && i < next.size(); ++i) sameOrder = next[i].identity == m_entries[i].identity;
-    if (!sameOrder) {
+    // The same keys in the same order (every re-delivery, every flag change) give the same
+    // identities: only values can differ.
+    bool sameKeys = rows.size() == m_entries.size();
+    for (qsizetype i = 0; sameKeys && i < rows.size(); ++i) sameKeys = rows[i].key == m_entries[i].row.key;
+    if (!sameKeys) {
+        const QList<Entry> next = entriesFor(rows);
         removeGone(next);
         moveSurvivors(next);
         insertNew(next);
     }
-    changeValues(next);
+    changeValues(rows);
     if (count() != countBefore) emit countChanged();
 }
 
@@ -139,19 +141,19 @@ void KeyedListModel::insertNew(const QList<Entry>& next) {
     }
 }
 
-void KeyedListModel::changeValues(const QList<Entry>& next) {
-    for (qsizetype i = 0; i < next.size(); ++i) {
+void KeyedListModel::changeValues(const QList<Row>& rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
         Entry& e = m_entries[i];
-        if (sameValues(e.row.values, next[i].row.values)) continue;
+        if (sameValues(e.row.values, rows[i].values)) continue;
         QList<int> roles;
         const QVariantList& before = e.row.values;
-        const QVariantList& after = next[i].row.values;
+        const QVariantList& after = rows[i].values;
         for (qsizetype c = 0; c < std::max(before.size(), after.size()); ++c) {
             const QVariant a = c < before.size() ? before[c] : QVariant();
             const QVariant b = c < after.size() ? after[c] : QVariant();
             if (a.metaType() != b.metaType() || a != b) roles.append(roleOf(int(c)));
         }
-        e.row = next[i].row;
+        e.row.values = after;
         const QModelIndex at = index(int(i));
         emit dataChanged(at, at, roles);
     }

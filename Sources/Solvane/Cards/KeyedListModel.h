@@ -20,7 +20,8 @@ namespace morvelle {
 //
 //   KeyedListModel model({"title", "prio"});
 //   model.apply({{item.id, {item.markdown, flags.isPrio(item.id)}}, ...});
-//   Repeater { model: state.bullets; delegate: BulletCard { required property string key; required property bool prio } }
+//   Repeater { model: state.bullets; delegate: BulletCard { required property string key; required property bool prio }
+//   }
 class KeyedListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -69,7 +70,7 @@ private:
     void removeGone(const QList<Entry>& next);
     void moveSurvivors(const QList<Entry>& next);
     void insertNew(const QList<Entry>& next);
-    void changeValues(const QList<Entry>& next);
+    void changeValues(const QList<Row>& rows);
     qsizetype indexOf(const QString& identity) const;
 
     QList<QByteArray> m_roleNames;

@@ -60,6 +60,7 @@ Rectangle {
         T.AbstractButton {
             id: source
 
+            objectName: "sourceButton"
             Layout.fillWidth: true
             Layout.maximumWidth: implicitWidth
             Layout.minimumWidth: 34 + 9 + 24
@@ -143,6 +144,7 @@ Rectangle {
             Layout.minimumWidth: 8
         }
         Transport {
+            objectName: "prevButton"
             buttonId: "prev"
             symbol: "backward.fill"
             text: "Previous track"
@@ -150,12 +152,14 @@ Rectangle {
             onClicked: root.strip.previous()
         }
         Transport {
+            objectName: "playButton"
             buttonId: "play"
             symbol: root.strip.playSymbol
             text: root.strip.playButtonName
             onClicked: root.strip.playPause()
         }
         Transport {
+            objectName: "nextButton"
             buttonId: "next"
             symbol: "forward.fill"
             text: "Next track"
@@ -163,6 +167,7 @@ Rectangle {
             onClicked: root.strip.next()
         }
         Transport {
+            objectName: "muteButton"
             buttonId: "mute"
             symbol: root.strip.muteSymbol
             text: root.strip.muteButtonName

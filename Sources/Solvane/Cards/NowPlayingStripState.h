@@ -54,7 +54,9 @@ public:
     bool showsSkipButtons() const { return !m_shown || showsSkipButtons(m_shown->player); }
     QString playSymbol() const { return playSymbol(m_shown && m_shown->playing); }
     QString muteSymbol() const { return muteSymbol(m_muted); }
-    QString playButtonName() const { return m_shown && m_shown->playing ? QStringLiteral("Pause") : QStringLiteral("Play"); }
+    QString playButtonName() const {
+        return m_shown && m_shown->playing ? QStringLiteral("Pause") : QStringLiteral("Play");
+    }
     QString muteButtonName() const { return m_muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"); }
     bool hasArtwork() const { return m_hasArtwork; }
     QUrl coverSource() const;

@@ -62,6 +62,7 @@ Rectangle {
             }
         }
         JoinCapsule {
+            objectName: "joinCapsule"
             Layout.leftMargin: 6 - row.spacing
             visible: join.shown
             opacity: join.opacity

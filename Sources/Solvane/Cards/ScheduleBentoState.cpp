@@ -47,10 +47,10 @@ void ScheduleBentoState::attach(NotchEnvironment* environment) {
     if (environment) {
         // What re-evaluates the card frame re-evaluates this card too.
         NotchViewModel* vm = environment->viewModel();
-        for (auto signal : {&NotchViewModel::briefingsChanged, &NotchViewModel::currentChanged,
-                            &NotchViewModel::expandedChanged, &NotchViewModel::hasUnreadChanged,
-                            &NotchViewModel::highlightTodoIDChanged, &NotchViewModel::reminderUIOpenChanged,
-                            &NotchViewModel::briefContentHeightChanged})
+        for (auto signal :
+             {&NotchViewModel::briefingsChanged, &NotchViewModel::currentChanged, &NotchViewModel::expandedChanged,
+              &NotchViewModel::hasUnreadChanged, &NotchViewModel::highlightTodoIDChanged,
+              &NotchViewModel::reminderUIOpenChanged, &NotchViewModel::briefContentHeightChanged})
             follow(vm, signal, [this] { evaluate(); });
         follow(environment->meetings(), &MeetingWatcher::nextChanged, [this] { evaluate(); });
         NowPlaying* np = environment->nowPlaying();
@@ -61,8 +61,7 @@ void ScheduleBentoState::attach(NotchEnvironment* environment) {
 }
 
 void ScheduleBentoState::evaluate() {
-    const std::optional<Meeting> next =
-        environment() ? environment()->meetings()->next() : std::optional<Meeting>();
+    const std::optional<Meeting> next = environment() ? environment()->meetings()->next() : std::optional<Meeting>();
     const std::optional<Meeting> shown = next ? next : m_shown;
     const Instant now = Runtime::shared().now();
     QString line = shown ? timeline(*shown, now) : QString();

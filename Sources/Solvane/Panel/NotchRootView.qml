@@ -28,7 +28,6 @@ Item {
     // The context menu and the card's popovers live in the window's overlay.
     PopupRegion {
         id: popups
-        overlay: T.Overlay.overlay
         relativeTo: root
     }
     Binding {

@@ -1,25 +1,51 @@
 #include "Solvane/Panel/PopupRegion.h"
 
+#include <QQuickWindow>
+
 namespace morvelle {
 
 PopupRegion::PopupRegion(QObject* parent) : QObject(parent) {}
 
 PopupRegion::~PopupRegion() = default;
 
-void PopupRegion::setOverlay(QQuickItem* overlay) {
-    if (overlay == m_overlay) return;
-    disconnect(m_childrenConnection);
-    m_overlay = overlay;
-    if (overlay) m_childrenConnection = connect(overlay, &QQuickItem::childrenChanged, this, &PopupRegion::watchChildren);
-    watchChildren();
-    emit overlayChanged();
-}
-
 void PopupRegion::setRelativeTo(QQuickItem* item) {
     if (item == m_relativeTo) return;
+    disconnect(m_windowConnection);
     m_relativeTo = item;
-    update();
+    if (item) m_windowConnection = connect(item, &QQuickItem::windowChanged, this, &PopupRegion::findWindow);
+    findWindow();
     emit relativeToChanged();
+}
+
+void PopupRegion::findWindow() {
+    disconnect(m_contentConnection);
+    QQuickWindow* window = m_relativeTo ? m_relativeTo->window() : nullptr;
+    // The overlay is made with the window's first popup; looked for a turn later, since the new
+    // child is announced from inside its constructor, before it is an overlay.
+    if (window)
+        m_contentConnection = connect(window->contentItem(), &QQuickItem::childrenChanged, this,
+                                      &PopupRegion::findOverlay, Qt::QueuedConnection);
+    findOverlay();
+}
+
+void PopupRegion::findOverlay() {
+    QQuickItem* overlay = nullptr;
+    if (QQuickWindow* window = m_relativeTo ? m_relativeTo->window() : nullptr)
+        for (QQuickItem* child : window->contentItem()->childItems())
+            if (child->inherits("QQuickOverlay")) overlay = child;
+    setOverlay(overlay);
+}
+
+void PopupRegion::setOverlay(QQuickItem* overlay) {
+    if (overlay == m_overlay) {
+        update();
+        return;
+    }
+    disconnect(m_childrenConnection);
+    m_overlay = overlay;
+    if (overlay)
+        m_childrenConnection = connect(overlay, &QQuickItem::childrenChanged, this, &PopupRegion::watchChildren);
+    watchChildren();
 }
 
 void PopupRegion::watchChildren() {

@@ -13,13 +13,12 @@ namespace morvelle {
 // Where the panel's open popups are: Qt 6.4 popups (menus, popovers, sheets, tool tips) live
 // inside their window's overlay, so while one is open the panel must take the pointer over it
 // too. rect is the union of the overlay's visible items in relativeTo's coordinates (empty when
-// none is open).
+// none is open). The overlay is the one of relativeTo's window, found when the window makes it.
 //
-//   PopupRegion { id: popups; overlay: T.Overlay.overlay; relativeTo: root }
+//   PopupRegion { id: popups; relativeTo: root }
 class PopupRegion : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickItem* overlay READ overlay WRITE setOverlay NOTIFY overlayChanged)
     Q_PROPERTY(QQuickItem* relativeTo READ relativeTo WRITE setRelativeTo NOTIFY relativeToChanged)
     Q_PROPERTY(QRectF rect READ rect NOTIFY rectChanged)
 
@@ -28,17 +27,18 @@ public:
     ~PopupRegion() override;
 
     QQuickItem* overlay() const { return m_overlay; }
-    void setOverlay(QQuickItem* overlay);
     QQuickItem* relativeTo() const { return m_relativeTo; }
     void setRelativeTo(QQuickItem* item);
     QRectF rect() const { return m_rect; }
 
 signals:
-    void overlayChanged();
     void relativeToChanged();
     void rectChanged();
 
 private:
+    void findWindow();
+    void findOverlay();
+    void setOverlay(QQuickItem* overlay);
     void watchChildren();
     void update();
 
@@ -46,6 +46,8 @@ private:
     QPointer<QQuickItem> m_relativeTo;
     QList<QMetaObject::Connection> m_childConnections;
     QMetaObject::Connection m_childrenConnection;
+    QMetaObject::Connection m_windowConnection;
+    QMetaObject::Connection m_contentConnection;
     QRectF m_rect;
 };
 

@@ -3,9 +3,9 @@
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QFont>
-#include <QVariantList>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 #include <span>

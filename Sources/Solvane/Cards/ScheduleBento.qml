@@ -43,6 +43,7 @@ Rectangle {
         }
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
             spacing: 1
 
             PlainText {
@@ -61,9 +62,12 @@ Rectangle {
                 opacity: 0.5
             }
         }
+        Item {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 6
+        }
         JoinCapsule {
             objectName: "joinCapsule"
-            Layout.leftMargin: 6 - row.spacing
             visible: join.shown
             opacity: join.opacity
             environment: root.environment

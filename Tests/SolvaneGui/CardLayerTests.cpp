@@ -166,6 +166,21 @@ TEST_F(CardLayerTest, ControlsHaveRolesAndNames) {
     }
 }
 
+TEST_F(CardLayerTest, AScreenReaderPressesAButtonOnce) {
+    make();
+    QList<Briefing> briefs;
+    for (int d = 0; d < 3; ++d)
+        briefs.append({QStringLiteral("brief-%1.md").arg(d), runtime.now() - d * 86400.0,
+                       QStringLiteral("Brief %1").arg(d), QStringLiteral("### A\n- x\n")});
+    scene->world().providers.last()->deliver(briefs);
+    scene->settle(runtime);
+    QAccessibleInterface* older = QAccessible::queryAccessibleInterface(named("olderButton"));
+    ASSERT_TRUE(older && older->actionInterface());
+    older->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(scene->viewModel().currentIndex(), 1);
+    EXPECT_EQ(named("headerTitle")->property("text").toString(), QStringLiteral("Brief 1"));
+}
+
 TEST_F(CardLayerTest, APopoverHoldsTheNotchOpenAndTakesThePointerWhileOpen) {
     make();
     QQuickItem* settings = named("settingsButton");

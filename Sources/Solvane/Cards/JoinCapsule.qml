@@ -55,4 +55,6 @@ T.AbstractButton {
 
     onClicked: environment.openUrl(url)
     Accessible.name: text
+    // Qt 6.4 does not press a templates button from the accessibility tree by itself.
+    Accessible.onPressAction: clicked()
 }

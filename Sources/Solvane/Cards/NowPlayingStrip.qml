@@ -47,6 +47,8 @@ Rectangle {
         }
         background: Item {}
         Accessible.name: text
+        // Qt 6.4 does not press a templates button from the accessibility tree by itself.
+        Accessible.onPressAction: clicked()
     }
 
     RowLayout {
@@ -138,6 +140,7 @@ Rectangle {
             background: Item {}
             Accessible.name: text
             Accessible.description: root.strip.title + ", " + root.strip.artist
+            Accessible.onPressAction: clicked()
         }
         Item {
             Layout.fillWidth: true

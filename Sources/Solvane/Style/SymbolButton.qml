@@ -30,4 +30,6 @@ T.AbstractButton {
     background: null
 
     Accessible.name: text
+    // Qt 6.4 does not press a templates button from the accessibility tree by itself.
+    Accessible.onPressAction: clicked()
 }

@@ -2,6 +2,7 @@
 #include "Harness/NotchScene.h"
 #include "Solvane/Cards/KeyedListModel.h"
 #include "Solvane/Motion/AnimatedValue.h"
+#include "Solvane/Motion/Presence.h"
 #include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,29 @@ TEST_F(CardLayerTest, AScreenReaderPressesAButtonOnce) {
     older->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(scene->viewModel().currentIndex(), 1);
     EXPECT_EQ(named("headerTitle")->property("text").toString(), QStringLiteral("Brief 1"));
+}
+
+TEST_F(CardLayerTest, OnlyPresenceMovesTheLeftColumn) {
+    test::NotchSceneOptions options;
+    options.meeting = true;
+    make(options);
+    QQuickItem* schedule = named("scheduleCard");
+    ASSERT_TRUE(schedule && schedule->isVisible());
+    QList<Presence*> presences = card()->findChildren<Presence*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(presences.size(), 2);
+    // Another meeting in place of the first: a new text, nothing slides.
+    scene->integrations().setMeeting(true, runtime.now(), 3000);
+    runtime.runUntilIdle();
+    for (Presence* p : presences) EXPECT_FALSE(p->isAnimating());
+    EXPECT_EQ(schedule->parentItem()->height(), schedule->height() + 6);
+    // The meeting going: the schedule card leaves along the spring and only then is gone.
+    scene->integrations().setMeeting(false, runtime.now());
+    runtime.runUntilIdle();
+    EXPECT_TRUE(presences[0]->isAnimating());
+    EXPECT_TRUE(schedule->isVisible());
+    scene->settle(runtime);
+    EXPECT_FALSE(schedule->isVisible());
+    EXPECT_EQ(schedule->parentItem()->height(), 0);
 }
 
 TEST_F(CardLayerTest, APopoverHoldsTheNotchOpenAndTakesThePointerWhileOpen) {

@@ -2,6 +2,7 @@
 #include "Harness/NotchScene.h"
 #include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "Platform/Media/MediaScripts.h"
+#include "SolvaneGui/CardSceneTest.h"
 #include "Support/Doubles/ManualRuntime.h"
 #include "Support/TestEnvironment.h"
 
@@ -20,24 +21,15 @@ using namespace morvelle;
 
 namespace {
 
-const QString kToday = QStringLiteral("2026-12-18");
+const QString kToday = QStringLiteral("2026-12-18");  // the scene's day
 
 // The open card in a real window, drawn through X11 and OpenGL under the test command's virtual
 // display, on a virtual clock at 09:41 on a Friday. Pictures go to the build's artefacts folder
 // for people to look at; nothing compares them.
-struct XvfbBriefingCard : ::testing::Test {
+struct XvfbBriefingCard : test::CardSceneTest {
     void SetUp() override {
-        Runtime::setShared(&runtime);
+        CardSceneTest::SetUp();
         QDir().mkpath(QStringLiteral(MORVELLE_ARTEFACTS));
-    }
-    void TearDown() override {
-        scene.reset();
-        Runtime::setShared(nullptr);
-    }
-    void make(test::NotchSceneOptions options = {}) {
-        scene = std::make_unique<test::NotchScene>(runtime, options);
-        scene->view().show();
-        scene->settle(runtime);
     }
     // Briefs written as files and read the way the folder provider reads them, newest first.
     void deliverFiles(const QList<std::pair<QString, QByteArray>>& files) {
@@ -54,18 +46,7 @@ struct XvfbBriefingCard : ::testing::Test {
         QFile f(QStringLiteral(MORVELLE_FIXTURES "/briefs/") + QString::fromLatin1(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    QQuickItem* named(const char* name) const {
-        return scene->view().rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name));
-    }
     QString headerTitle() const { return named("headerTitle")->property("text").toString(); }
-    void click(QQuickItem* item) {
-        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(type, at, scene->view().mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QGuiApplication::sendEvent(&scene->view(), &e);
-        }
-    }
     void shoot(const QString& name) {
         scene->settle(runtime);
         const QImage image = scene->grab();
@@ -92,9 +73,6 @@ struct XvfbBriefingCard : ::testing::Test {
         scene->integrations().images.finish(QUrl(cover), bytes);
         scene->settle(runtime);
     }
-
-    ManualRuntime runtime{*dates::parseDay(kToday) + 9 * 3600 + 41 * 60};
-    std::unique_ptr<test::NotchScene> scene;
 };
 
 const QByteArray kRecapBrief =

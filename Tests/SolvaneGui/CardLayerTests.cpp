@@ -3,6 +3,7 @@
 #include "Solvane/Cards/KeyedListModel.h"
 #include "Solvane/Motion/AnimatedValue.h"
 #include "Solvane/Motion/Presence.h"
+#include "SolvaneGui/CardSceneTest.h"
 #include "Support/Doubles/ManualRuntime.h"
 
 #include <gtest/gtest.h>
@@ -96,26 +97,8 @@ TEST(KeyedDelegates, SurviveAFlagChangeAndAnIdenticalRedelivery) {
 
 namespace {
 
-// The open card on a virtual clock, shown offscreen.
-struct CardLayerTest : ::testing::Test {
-    void SetUp() override { Runtime::setShared(&runtime); }
-    void TearDown() override {
-        scene.reset();
-        Runtime::setShared(nullptr);
-    }
-    void make(test::NotchSceneOptions options = {}) {
-        scene = std::make_unique<test::NotchScene>(runtime, options);
-        scene->view().show();
-        scene->settle(runtime);
-    }
-    QQuickItem* named(const char* name) const {
-        return scene->view().rootObject()->findChild<QQuickItem*>(QString::fromLatin1(name));
-    }
-    QQuickItem* card() const { return named("briefingCard"); }
-
-    ManualRuntime runtime{*dates::parseDay(QStringLiteral("2026-12-18")) + 9 * 3600 + 41 * 60};
-    std::unique_ptr<test::NotchScene> scene;
-};
+// The open card, shown offscreen.
+using CardLayerTest = test::CardSceneTest;
 
 }  // namespace
 

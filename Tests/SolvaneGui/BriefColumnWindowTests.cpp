@@ -335,6 +335,10 @@ TEST_F(BriefSwipeWindow, ContextMenuCopyAndAddToTodosAndTheOpenMenuCountGoesBack
     auto* menu = recapBullet->findChild<QObject*>(QStringLiteral("bulletMenu"));
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->property("visible").toBool());
+    // The panel's own menu stays shut: the bullet's click is the bullet's.
+    auto* panelMenu = scene->view().rootObject()->findChild<QObject*>(QStringLiteral("contextMenu"));
+    ASSERT_TRUE(panelMenu);
+    EXPECT_FALSE(panelMenu->property("visible").toBool());
     EXPECT_EQ(scene->viewModel().reminderUIOpen(), 1);
     QQuickItem* copy = nullptr;
     QQuickItem* add = nullptr;

@@ -171,6 +171,8 @@ Item {
     }
     TapHandler {
         acceptedButtons: Qt.RightButton
+        // Its own: the panel's menu behind it does not open as well.
+        gesturePolicy: TapHandler.WithinBounds
         onTapped: menu.popup()
     }
     TapHandler {

@@ -154,6 +154,8 @@ Item {
                     }
                     TapHandler {
                         acceptedButtons: Qt.RightButton
+                        // Its own: the panel's menu behind it does not open as well.
+                        gesturePolicy: TapHandler.WithinBounds
                         onTapped: introMenu.popup()
                     }
                     DragOut {

@@ -16,7 +16,11 @@ yesterday=$(date -d yesterday +%F)
 printf '# Friday plan\n\n### Today\n- Ship the notch\n' > "$e2e_briefs/$today.md"
 printf '# Thursday plan\n\n### \xf0\x9f\x8c\x99 Evening wrap-up\n- Replied to Dana\n' > "$e2e_briefs/$yesterday.md"
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately & e2e_pids+=($!)
+# The accessibility bus in a process group of its own (it starts its own bus daemon), ended with
+# the script; its output stays off ours, so nothing it leaves holds the test's pipe open.
+setsid /usr/libexec/at-spi-bus-launcher --launch-immediately </dev/null >/dev/null 2>&1 &
+atspi_group=$!
+trap 'kill -- -"$atspi_group" 2>/dev/null || true; e2e_cleanup' EXIT
 sleep 0.5
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 e2e_start "$app"

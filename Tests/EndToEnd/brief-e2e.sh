@@ -7,8 +7,6 @@ set -euo pipefail
 app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi missing: skipped"; exit 77; }
-[[ -x /usr/libexec/at-spi-bus-launcher ]] || { echo "at-spi2-core missing: skipped"; exit 77; }
 e2e_setup '"didWriteWelcomeBrief":true'
 
 # More bullets than the card can show, so the column scrolls.
@@ -18,9 +16,7 @@ e2e_setup '"didWriteWelcomeBrief":true'
   for i in $(seq 1 40); do printf -- '- Line %s of the day\n' "$i"; done
 } > "$e2e_briefs/$(date +%F).md"
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately & e2e_pids+=($!)
-sleep 0.5
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+e2e_start_atspi
 e2e_start "$app"
 e2e_open
 atspi() { /usr/bin/python3 "$here/atspi.py" Morvelle "$@"; }

@@ -10,7 +10,7 @@ Item {
 
     required property string text
     property string accessibleName: qsTr("Prompt")
-    property real fontSize: 10
+    property int fontSize: 10
     property real padding: 12
     property real radius: 12
     property color textColor: Qt.rgba(0.961, 0.961, 0.969, 0.85)

@@ -1,4 +1,5 @@
 #include "MorvelleCore/Briefs/FolderBriefingProvider.h"
+#include "Platform/Window/BlurBehind.h"
 #include "PlatformCore/Defaults/Settings.h"
 #include "Solvane/Integrations/CalendarFallback.h"
 #include "Solvane/Motion/AnimatedValue.h"
@@ -6,6 +7,7 @@
 #include "Solvane/Welcome/Onboarding.h"
 #include "Solvane/Welcome/OnboardingWindowController.h"
 
+#include "Support/Doubles/FakeBlurBehind.h"
 #include "Support/Doubles/FakeBorderlessWindows.h"
 #include "Support/Doubles/FakeCalendarStore.h"
 #include "Support/Doubles/FakeClipboard.h"
@@ -196,6 +198,22 @@ TEST_F(TourWindow, IsBuiltOnTheFirstShowAndKeptCentredOnEveryShow) {
     EXPECT_EQ(item("card")->position(), QPointF(0, 0));
     EXPECT_EQ(wm.extents.value(first), QMargins());
     EXPECT_EQ(wm.shapes.value(first).boundingRect(), QRect(0, 0, 560, 680));
+}
+
+TEST_F(TourWindow, WhereTheWindowManagerBlursItBlursTheRoundedCard) {
+    platform::FakeBlurBehind blur;
+    platform::BlurBehind::setShared(&blur);
+    OnboardingWindowController& c = make();
+    c.show();
+    settle();
+    const QRegion region = blur.regions.value(c.window());
+    const int m = OnboardingWindowController::shadowMargin;
+    EXPECT_EQ(region.boundingRect(), QRect(m, m, 560, 680));
+    EXPECT_FALSE(region.contains(QPoint(m + 1, m + 1)));
+    EXPECT_TRUE(region.contains(QPoint(m + 280, m + 340)));
+    c.close();
+    settle();
+    platform::BlurBehind::setShared(nullptr);
 }
 
 TEST_F(TourWindow, CentringNeverPutsTheCardAboveTheScreensTop) {

@@ -198,6 +198,11 @@ TEST_F(TourWindow, IsBuiltOnTheFirstShowAndKeptCentredOnEveryShow) {
     EXPECT_EQ(item("card")->position(), QPointF(0, 0));
     EXPECT_EQ(wm.extents.value(first), QMargins());
     EXPECT_EQ(wm.shapes.value(first).boundingRect(), QRect(0, 0, 560, 680));
+    // And back, when a compositor started meanwhile.
+    wm.compositor = true;
+    c.show();
+    EXPECT_EQ(first->geometry(), expectedCard(*first).adjusted(-m, -m, m, m));
+    EXPECT_EQ(first->minimumSize(), QSize(560 + 2 * m, 680 + 2 * m));
 }
 
 TEST_F(TourWindow, WhereTheWindowManagerBlursItBlursTheRoundedCard) {

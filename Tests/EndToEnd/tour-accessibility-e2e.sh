@@ -10,7 +10,10 @@ launcher=/usr/libexec/at-spi-bus-launcher
 e2e_setup
 printf '{"briefingsFolderPath":"%s","didAttemptLoginItemRegistration":true}' "$e2e_briefs" \
   > "$XDG_CONFIG_HOME/morvelle/defaults.json"
-"$launcher" --launch-immediately & e2e_pids+=($!)
+# The accessibility bus, in a process group of its own: its bus daemon and registry go with it.
+setsid "$launcher" --launch-immediately >/dev/null 2>&1 &
+launcher_pid=$!
+trap 'kill -- -"$launcher_pid" 2>/dev/null || true; e2e_cleanup' EXIT
 sleep 1
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 e2e_start "$app"

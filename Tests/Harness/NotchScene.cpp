@@ -1,6 +1,7 @@
 #include "Harness/NotchScene.h"
 
 #include "Solvane/App/NotchServiceAdapters.h"
+#include "Solvane/Cards/ScrollSwipeHub.h"
 #include "Solvane/Motion/AnimationTransaction.h"
 #include "Solvane/Style/ViewStyle.h"
 #include "Support/Doubles/ManualRuntime.h"
@@ -56,6 +57,7 @@ NotchScene::NotchScene(Runtime& runtime, const NotchSceneOptions& options)
     ViewStyle::prepare(*m_engine);
     m_view = std::make_unique<QQuickView>(m_engine.get(), nullptr);
     m_view->setResizeMode(QQuickView::SizeViewToRootObject);
+    ScrollSwipeHub::markSwipeWindow(m_view.get());
     QVariantMap properties = m_environment->rootProperties(*m_state);
     properties.insert(QStringLiteral("panelHeight"), m_metrics.panelSize.height());
     m_view->setInitialProperties(properties);

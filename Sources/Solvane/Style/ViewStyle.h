@@ -2,8 +2,10 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 #include <span>
@@ -29,17 +31,25 @@ class ViewStyle : public QObject {
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QString emojiFamily READ emojiFamily CONSTANT)
     Q_PROPERTY(QString symbolFamily READ symbolFamily CONSTANT)
+    Q_PROPERTY(QString monospaceFamily READ monospaceFamily CONSTANT)
     // A symbol set at a text size is drawn this much larger, so it matches the text beside it.
     Q_PROPERTY(double symbolScale READ symbolScale CONSTANT)
+    // Emoji set alone at a text size are drawn this much larger: the emoji font's pictures are
+    // smaller than the letters of the same size.
+    Q_PROPERTY(double emojiScale READ emojiScale CONSTANT)
     Q_PROPERTY(QColor orange READ orange CONSTANT)
     Q_PROPERTY(QColor green READ green CONSTANT)
     Q_PROPERTY(QColor red READ red CONSTANT)
     Q_PROPERTY(QColor blue READ blue CONSTANT)
+    // The lavender of reminder bells, hold rings, the calendar marks and the recap symbol.
+    Q_PROPERTY(QColor bellTint READ bellTint CONSTANT)
 
 public:
     static inline const QString textFamily = QStringLiteral("Inter");
     static inline const QString emojiFontFamily = QStringLiteral("Noto Color Emoji");
     static inline const QString symbolFontFamily = QStringLiteral("Material Icons");
+    // The system font's monospaced design.
+    static inline const QString monospaceFontFamily = QStringLiteral("DejaVu Sans Mono");
     static constexpr double defaultTextSize = 13;
 
     static ViewStyle& shared();
@@ -55,14 +65,23 @@ public:
     // The glyph as text for the symbol font; empty for a name not in the table.
     Q_INVOKABLE static QString symbol(const QString& name);
 
+    // A text cut for drawing its digits in equal cells: each decimal digit alone, the runs
+    // between them whole, in order; each piece a map of "text" and "digit" (Bool).
+    Q_INVOKABLE static QVariantList digitCells(const QString& text);
+    // The width of one such cell in the font: its widest decimal digit.
+    Q_INVOKABLE static double digitCellWidth(const QFont& font);
+
     QString fontFamily() const { return textFamily; }
     QString emojiFamily() const { return emojiFontFamily; }
     QString symbolFamily() const { return symbolFontFamily; }
+    QString monospaceFamily() const { return monospaceFontFamily; }
     double symbolScale() const { return 1.2; }
+    double emojiScale() const { return 1.25; }
     QColor orange() const { return QColor(0xFF, 0x9F, 0x0A); }
     QColor green() const { return QColor(0x30, 0xD1, 0x58); }
     QColor red() const { return QColor(0xFF, 0x45, 0x3A); }
     QColor blue() const { return QColor(0x0A, 0x84, 0xFF); }
+    static QColor bellTint() { return QColor::fromRgbF(0.65f, 0.64f, 0.78f); }
 
 private:
     ViewStyle() = default;

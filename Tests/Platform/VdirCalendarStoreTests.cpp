@@ -54,9 +54,11 @@ protected:
         Runtime::setShared(nullptr);
     }
 
+    // A store on the root, with its first index read.
     void useRoot(const QString& root) {
         defaults.setValue(QStringLiteral("calendarVdirRoot"), root);
         store = std::make_unique<VdirCalendarStore>(&watcher);
+        runtime.runUntilIdle();
     }
 
     QList<CalendarEvent> week() { return store->events(at(2025, 6, 2, 0, 0), at(2025, 6, 9, 0, 0)); }
@@ -217,6 +219,7 @@ TEST_F(VdirCalendarStoreTest, SavedEventReadsBackWithItsTitleEscaped) {
     const QString title = QStringLiteral("Call Bob; bring notes, slides\nBEGIN:VEVENT");
     const auto id = store->saveEvent({title, at(2025, 6, 4, 14, 0), at(2025, 6, 4, 14, 20), work});
     ASSERT_TRUE(id.has_value());
+    runtime.runUntilIdle();
     ASSERT_TRUE(id->startsWith(u"work/"));
     const QString file = root + QStringLiteral("/work/") + id->mid(5) + QStringLiteral(".ics");
     const QByteArray bytes = test::readFile(file);
@@ -265,18 +268,39 @@ TEST_F(VdirCalendarStoreTest, RewrittenAndRemovedFilesAreReadAgain) {
                    "DTEND:20250602T090000Z\r\nSUMMARY:") +
                title + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     };
+    auto titles = [&] {
+        QStringList out;
+        for (const CalendarEvent& e : week()) out.append(e.title.value_or(QString()));
+        return out;
+    };
     test::writeFile(path, event("First"));
     useRoot(root);
-    ASSERT_EQ(week().size(), 1);
-    EXPECT_EQ(week()[0].title, QStringLiteral("First"));
-    // Replaced the way sync tools do it: a new file renamed over the old one, same size.
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("First")});
+    int changes = 0;
+    QObject::connect(store.get(), &CalendarStore::changed, [&] { ++changes; });
+
+    // Replaced the way sync tools do it: a new file renamed over the old one, same size; the
+    // folder watch reports it.
     test::writeFile(path + QStringLiteral(".tmp"), event("Other"));
     ASSERT_EQ(
         ::rename(QFile::encodeName(path + QStringLiteral(".tmp")).constData(), QFile::encodeName(path).constData()), 0);
-    ASSERT_EQ(week().size(), 1);
-    EXPECT_EQ(week()[0].title, QStringLiteral("Other"));
+    watcher.fire(root + QStringLiteral("/cal"));
+    runtime.advance(VdirCalendarStore::kChangeDebounce);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Other")});
+
+    // Written in place, which no folder watch reports: the read after next sees it.
+    test::writeFile(path, event("Third one"));
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Other")});
+    runtime.runUntilIdle();
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Third one")});
+
     QFile::remove(path);
-    EXPECT_TRUE(week().isEmpty());
+    watcher.fire(root + QStringLiteral("/cal"));
+    runtime.advance(VdirCalendarStore::kChangeDebounce);
+    EXPECT_TRUE(titles().isEmpty());
+    EXPECT_EQ(changes, 3);
 }
 
 TEST_F(VdirCalendarStoreTest, HugeRecurrenceStaysBounded) {
@@ -303,12 +327,19 @@ TEST_F(VdirCalendarStoreTest, FolderChangesAreDebouncedOntoTheMainQueue) {
     EXPECT_EQ(watcher.liveWatches(root), 1);
     EXPECT_EQ(watcher.liveWatches(root + QStringLiteral("/work")), 1);
 
+    test::writeFile(root + QStringLiteral("/work/new.ics"), test::readFile(root + QStringLiteral("/home/dentist.ics")));
     watcher.fire(root + QStringLiteral("/work"));
     runtime.advance(0.3);
+    QFile::remove(root + QStringLiteral("/home/gym.ics"));
     watcher.fire(root + QStringLiteral("/home"));
     runtime.advance(0.3);
     EXPECT_EQ(changes, 0);
     runtime.advance(VdirCalendarStore::kChangeDebounce);
+    EXPECT_EQ(changes, 1);
+
+    // An event that changed nothing (a temporary file come and gone) is not a change.
+    watcher.fire(root + QStringLiteral("/work"));
+    runtime.advance(1);
     EXPECT_EQ(changes, 1);
 
     // A new calendar folder is watched once the root reports it.
@@ -328,6 +359,7 @@ TEST_F(VdirCalendarStoreTest, RootCreatedLaterIsWatchedOnTheNextRead) {
     QDir().mkpath(root + QStringLiteral("/cal"));
     watcher.refused.clear();
     store->events(0, 1);
+    runtime.runUntilIdle();
     EXPECT_EQ(watcher.liveWatches(root), 1);
     EXPECT_EQ(watcher.liveWatches(root + QStringLiteral("/cal")), 1);
 }

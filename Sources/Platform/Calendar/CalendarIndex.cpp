@@ -20,7 +20,7 @@ namespace morvelle::platform {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-// The wall times of one instant move by at most this across a zone's clock changes.
+// A zone's clock changes move its wall times by at most this.
 constexpr qint64 kWallSlack = 3 * 3600;
 // Floating times differ by at most this between any two zones.
 constexpr double kFloatingSlack = 2 * 86400.0;
@@ -373,7 +373,10 @@ bool near(const std::vector<Instant>& sorted, Instant t) {
     return it != sorted.end() && *it < t + 0.5;
 }
 
-// One query over the index: one budget for all of it, one per event.
+// One query over the index. Every event is first expanded within a small budget of its own,
+// which ordinary events never use up; the few that do are expanded again afterwards, each within
+// an event's budget drawn from the query's. So events that need a lot cannot crowd out the rest,
+// and a query costs a bounded time beyond one quick look at every event.
 class Query {
 public:
     Query(Instant start, Instant end, TimeConverter& conv)
@@ -382,18 +385,47 @@ public:
           m_conv(conv),
           m_budget(CalendarIndex::kQuerySteps, CalendarIndex::kQueryOccurrences) {}
 
-    void add(const IndexedEvent& e, const CalendarExclusions* replaced, const EventCalendar& calendar,
-             QList<CalendarEvent>& out) {
+    void add(const IndexedEvent& e, const CalendarExclusions* replaced, const EventCalendar& calendar) {
+        const quint32 order = m_order++;
         if (e.cancelled) return;
         if (e.spanEnd < m_start || e.spanStart > m_end) return;
         if (e.recurrenceId || !e.recurs()) {
-            single(e, calendar, out);
+            single(e, calendar, order);
             return;
         }
-        expand(e, replaced, calendar, out);
+        ExpansionBudget quick(CalendarIndex::kQuickSteps, CalendarIndex::kQuickOccurrences);
+        if (!expand(e, replaced, calendar, order, quick, false)) m_again.push_back({&e, replaced, &calendar, order});
+    }
+
+    // In calendar and file order among equal starts.
+    QList<CalendarEvent> finish() {
+        for (const Again& a : m_again) {
+            if (m_budget.exhausted()) break;
+            ExpansionBudget budget(CalendarIndex::kEventSteps, CalendarIndex::kEventOccurrences, &m_budget);
+            expand(*a.event, a.replaced, *a.calendar, a.order, budget, true);
+        }
+        std::stable_sort(m_found.begin(), m_found.end(), [](const Found& a, const Found& b) {
+            return a.event.startDate < b.event.startDate ||
+                   (a.event.startDate == b.event.startDate && a.order < b.order);
+        });
+        QList<CalendarEvent> out;
+        out.reserve(static_cast<qsizetype>(m_found.size()));
+        for (Found& f : m_found) out.append(std::move(f.event));
+        return out;
     }
 
 private:
+    struct Again {
+        const IndexedEvent* event;
+        const CalendarExclusions* replaced;
+        const EventCalendar* calendar;
+        quint32 order;
+    };
+    struct Found {
+        quint32 order;
+        CalendarEvent event;
+    };
+
     struct Candidate {
         Instant start;
         Instant end;
@@ -406,42 +438,53 @@ private:
         return m_conv.instant(wall + e.allDayDays * kSecondsPerDay, true, kFloating);
     }
 
-    void append(const IndexedEvent& e, const EventCalendar& calendar, Instant start, Instant end,
-                QList<CalendarEvent>& out) {
-        CalendarEvent ce = e.base;
-        ce.calendar = calendar;
-        ce.startDate = start;
-        ce.endDate = end;
-        out.append(std::move(ce));
+    void append(const IndexedEvent& e, const EventCalendar& calendar, Instant start, Instant end, quint32 order) {
+        Found f{order, e.base};
+        f.event.calendar = calendar;
+        f.event.startDate = start;
+        f.event.endDate = end;
+        m_found.push_back(std::move(f));
     }
 
-    void single(const IndexedEvent& e, const EventCalendar& calendar, QList<CalendarEvent>& out) {
+    void single(const IndexedEvent& e, const EventCalendar& calendar, quint32 order) {
         const auto start = e.start.fixed ? e.start.fixed : m_conv.instant(e.start.wall, e.start.isDate, kFloating);
         if (!start) return;
         const auto end = endOf(e, e.start.wall, e.start.isDate, *start);
         if (!end || !overlapsWindow(*start, *end, m_start, m_end)) return;
-        append(e, calendar, *start, *end, out);
+        append(e, calendar, *start, *end, order);
     }
 
-    // Wall times of the window's ends in a zone, worked out once per zone and query.
-    std::optional<std::pair<WallTime, WallTime>> wallWindow(const TimeZoneRef& zone) {
-        for (const auto& [z, window] : m_windows)
-            if (z == zone) return window;
-        const auto from = m_conv.wallTime(m_start, zone);
-        const auto to = m_conv.wallTime(m_end, zone);
-        if (!from || !to) return std::nullopt;
-        m_windows.emplace_back(zone, std::pair{*from, *to});
-        return m_windows.back().second;
+    // The lowest wall time in the zone of any instant from t on: a clock put back soon after t
+    // reads earlier than t does. Worked out once per zone and t in a query.
+    std::optional<WallTime> lowerWall(Instant t, const TimeZoneRef& zone) {
+        for (const auto& [key, wall] : m_lower)
+            if (key.first == t && key.second == zone) return wall;
+        const auto a = m_conv.wallTime(t, zone);
+        const auto b = m_conv.wallTime(t + kWallSlack, zone);
+        const std::optional<WallTime> wall = a && b ? std::optional(std::min(*a, *b - kWallSlack)) : std::nullopt;
+        if (m_lower.size() < 64) m_lower.emplace_back(std::pair{t, zone}, wall);
+        return wall;
     }
 
-    void expand(const IndexedEvent& e, const CalendarExclusions* replaced, const EventCalendar& calendar,
-                QList<CalendarEvent>& out) {
-        ExpansionBudget budget(CalendarIndex::kEventSteps, CalendarIndex::kEventOccurrences, &m_budget);
+    // The highest wall time in the zone of any instant up to t.
+    std::optional<WallTime> upperWall(Instant t, const TimeZoneRef& zone) {
+        for (const auto& [key, wall] : m_upper)
+            if (key.first == t && key.second == zone) return wall;
+        const auto a = m_conv.wallTime(t, zone);
+        const auto b = m_conv.wallTime(t - kWallSlack, zone);
+        const std::optional<WallTime> wall = a && b ? std::optional(std::max(*a, *b + kWallSlack)) : std::nullopt;
+        if (m_upper.size() < 64) m_upper.emplace_back(std::pair{t, zone}, wall);
+        return wall;
+    }
+
+    // False when the budget ran out; what was found so far is kept only when `partial` is allowed.
+    bool expand(const IndexedEvent& e, const CalendarExclusions* replaced, const EventCalendar& calendar,
+                quint32 order, ExpansionBudget& budget, bool partial) {
+        // The rule's times whose occurrences can reach into the window.
         const TimeZoneRef& zone = e.start.isDate ? kFloating : e.start.zone;
-        const auto window = wallWindow(zone);
-        if (!window) return;
-        const WallTime from = window->first - reachOf(e) - kWallSlack;
-        const WallTime to = window->second + kWallSlack;
+        const auto from = lowerWall(m_start - static_cast<double>(reachOf(e)), zone);
+        const auto to = upperWall(m_end, zone);
+        if (!from || !to) return true;
 
         std::vector<Candidate> found;
         auto consider = [&](const CalendarTime& t, std::optional<Instant> ownEnd) {
@@ -457,13 +500,13 @@ private:
         for (const IndexedEvent::Rule& rule : e.rules) {
             if (budget.exhausted()) break;
             std::optional<Instant> until;
-            WallTime ruleTo = to;
+            WallTime ruleTo = *to;
             if (rule.until) {
                 until = untilInstant(e, *rule.until, m_conv);
                 if (!until) continue;
-                if (const auto w = m_conv.wallTime(*until, zone)) ruleTo = std::min(ruleTo, *w + kWallSlack);
+                if (const auto w = upperWall(*until, zone)) ruleTo = std::min(ruleTo, *w);
             }
-            rule.rule.expand(e.start.wall, from, ruleTo, m_conv.calendar(), budget, [&](WallTime w) {
+            rule.rule.expand(e.start.wall, *from, ruleTo, m_conv.calendar(), budget, [&](WallTime w) {
                 const CalendarTime t{w, e.start.isDate, e.start.zone, std::nullopt};
                 if (until) {
                     // UNTIL is an instant: the rule's wall times may belong to another zone's clock.
@@ -495,7 +538,9 @@ private:
             }
             if (!consider(extra.start, std::nullopt)) break;
         }
-        if (found.empty()) return;
+        const bool complete = !budget.exhausted();
+        if (!complete && !partial) return false;
+        if (found.empty()) return complete;
 
         // The first candidate of a start wins: DTSTART, then the rules, then RDATEs.
         std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.start < b.start; });
@@ -507,8 +552,9 @@ private:
         for (const Candidate& c : found) {
             if (removes(e.excluded, floatingExcluded, c) || (replaced && removes(*replaced, floatingReplaced, c)))
                 continue;
-            append(e, calendar, c.start, c.end, out);
+            append(e, calendar, c.start, c.end, order);
         }
+        return complete;
     }
 
     // Floating EXDATEs and RECURRENCE-IDs in this query's zone, once per event.
@@ -533,7 +579,10 @@ private:
     const Instant m_end;
     TimeConverter& m_conv;
     ExpansionBudget m_budget;
-    std::vector<std::pair<TimeZoneRef, std::pair<WallTime, WallTime>>> m_windows;
+    quint32 m_order = 0;
+    std::vector<Again> m_again;
+    std::vector<Found> m_found;
+    std::vector<std::pair<std::pair<Instant, TimeZoneRef>, std::optional<WallTime>>> m_lower, m_upper;
 };
 
 QString readDisplayName(const QString& folder) {
@@ -776,14 +825,11 @@ std::shared_ptr<const CalendarIndex> CalendarIndex::build(const QString& root, c
 }
 
 QList<CalendarEvent> CalendarIndex::events(Instant start, Instant end, TimeConverter& converter) const {
-    QList<CalendarEvent> out;
-    if (!(end > start)) return out;
+    if (!(end > start)) return {};
     Query query(start, end, converter);
     for (const Calendar& c : m_calendars)
-        for (const Calendar::Entry& entry : c.entries) query.add(*entry.event, entry.replaced.get(), c.calendar, out);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const CalendarEvent& a, const CalendarEvent& b) { return a.startDate < b.startDate; });
-    return out;
+        for (const Calendar::Entry& entry : c.entries) query.add(*entry.event, entry.replaced.get(), c.calendar);
+    return query.finish();
 }
 
 bool CalendarIndex::sameAs(const CalendarIndex& other) const {

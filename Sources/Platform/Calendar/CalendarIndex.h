@@ -176,11 +176,15 @@ public:
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
     // Longest occurrence taken at its word; longer ones are cut to this.
     static constexpr double kMaxEventLength = 366 * 86400.0;
-    // What one event may spend per query, and what one query may spend in all.
+    // What every recurring event may spend at first look, what one that needs more may spend,
+    // and what all of those together may spend in one query. A step is a day or time slot looked
+    // at (tens of nanoseconds), an occurrence a time turned into an instant (about a microsecond).
+    static constexpr qint64 kQuickSteps = 2048;
+    static constexpr qint64 kQuickOccurrences = 256;
     static constexpr qint64 kEventSteps = 20000;
-    static constexpr qint64 kEventOccurrences = 2000;
-    static constexpr qint64 kQuerySteps = 400000;
-    static constexpr qint64 kQueryOccurrences = 20000;
+    static constexpr qint64 kEventOccurrences = 1000;
+    static constexpr qint64 kQuerySteps = 200000;
+    static constexpr qint64 kQueryOccurrences = 5000;
 
 private:
     QString m_root;

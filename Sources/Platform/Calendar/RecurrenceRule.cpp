@@ -286,13 +286,25 @@ private:
         return contains(r.byWeekNo, week) || contains(r.byWeekNo, week - weeks - 1);
     }
 
+    // A day's fields from the month it is in: arithmetic while the days stay near the last month
+    // looked at, the calendar only for a jump.
     std::optional<Day> dayOf(qint64 number) {
-        if (m_day && m_day->number == number) return m_day;
-        const dates::Components c = m_cal.fields(number * kSecondsPerDay);
-        const WallCalendar::Month* m = m_cal.month(c.year, c.month);
-        if (!m) return std::nullopt;
-        m_day = Day{number, c.year, c.month, c.day, c.weekday, m->firstYearDay + c.day - 1, m->days, m->yearDays};
-        return m_day;
+        if (!m_month || number < m_month->firstDay || number >= m_month->firstDay + 62) {
+            const dates::Components c = m_cal.fields(number * kSecondsPerDay);
+            const WallCalendar::Month* m = m_cal.month(c.year, c.month);
+            if (!m) return std::nullopt;
+            m_month = *m;
+        }
+        while (number >= m_month->firstDay + m_month->days) {
+            const WallCalendar::Month* next = m_month->month == 12 ? m_cal.month(m_month->year + 1, 1)
+                                                                  : m_cal.month(m_month->year, m_month->month + 1);
+            if (!next) return std::nullopt;
+            m_month = *next;
+        }
+        const WallCalendar::Month& m = *m_month;
+        const int day = static_cast<int>(number - m.firstDay) + 1;
+        return Day{number, m.year, m.month, day, (m.firstWeekday - 1 + day - 1) % 7 + 1, m.firstYearDay + day - 1,
+                   m.days, m.yearDays};
     }
 
     std::optional<Day> dayAfter(const Day& d) const {
@@ -619,7 +631,7 @@ private:
     std::vector<RecurrenceRule::Weekday> m_ordinals;
     std::vector<qint8> m_byMonthDay;
     std::vector<qint8> m_byMonth;
-    std::optional<Day> m_day;
+    std::optional<WallCalendar::Month> m_month;  // the last one dayOf() used
 };
 
 }  // namespace

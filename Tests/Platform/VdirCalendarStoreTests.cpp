@@ -579,4 +579,24 @@ TEST_F(VdirCalendarStoreTest, ReadsBeforeTheFirstIndexGiveNothingThenChangedFoll
     EXPECT_EQ(week().size(), 13);
 }
 
+TEST_F(VdirCalendarStoreTest, IndexIsReadOnItsOwnThreadWhileTheMainThreadReads) {
+    const QString root = copyFixtures();
+    for (int i = 0; i < 200; ++i)
+        test::writeFile(root + QStringLiteral("/work/copy-%1.ics").arg(i),
+                        test::readFile(root + QStringLiteral("/work/standup.ics")).replace("UID:", "UID:" + QByteArray::number(i)));
+    defaults.setValue(QStringLiteral("calendarVdirRoot"), root);
+    Runtime::setShared(nullptr);  // the real runtime: a thread of its own reads the files
+    store = std::make_unique<VdirCalendarStore>(&watcher);
+    int changes = 0;
+    QObject::connect(store.get(), &CalendarStore::changed, [&] { ++changes; });
+    // Reads meanwhile answer at once from whatever index is in.
+    EXPECT_TRUE(test::waitUntil([&] {
+        week();
+        return changes > 0;
+    }, 10000));
+    EXPECT_EQ(week().size(), 13 + 200 * 4);
+    store.reset();
+    Runtime::setShared(&runtime);
+}
+
 }  // namespace

@@ -107,14 +107,6 @@ bool isUsableDefinition(icalcomponent* vtimezone) {
     return observances > 0;
 }
 
-// Zone names ICU knows (IANA ids and Windows names), looked up once per thread.
-std::optional<QString> knownZoneId(const QByteArray& tzid) {
-    thread_local std::map<QByteArray, std::optional<QString>> known;
-    if (auto it = known.find(tzid); it != known.end()) return it->second;
-    if (known.size() > 1024) known.clear();
-    return known.emplace(tzid, dates::knownTimeZoneId(QString::fromUtf8(tzid))).first->second;
-}
-
 const TimeZoneRef kFloating{};
 
 // Reads one file's VEVENTs; zones are looked up once per TZID of the file.
@@ -173,7 +165,7 @@ private:
         if (!tzid || !*tzid) return z;
         const QByteArray key(tzid);
         if (auto it = m_byTzid.find(key); it != m_byTzid.end()) return it->second;
-        if (const auto id = knownZoneId(key)) {
+        if (const auto id = m_conv.knownZoneId(key)) {
             z.kind = TimeZoneRef::Kind::Named;
             z.id = *id;
         } else if (icalcomponent* vtimezone = findTimezone(tzid)) {
@@ -342,7 +334,7 @@ void computeSpan(IndexedEvent& e, TimeConverter& conv) {
         hi = std::max(hi, *s + std::max(reach, CalendarIndex::kMaxEventLength));
     }
     // The last of a counted rule, found within a budget of the event's own.
-    ExpansionBudget budget(CalendarIndex::kEventSteps * 5, 0);
+    ExpansionBudget budget(CalendarIndex::kEventSteps, 0);
     for (const auto& rule : e.rules) {
         if (rule.until) {
             if (!rule.until->fixed) floating = true;
@@ -615,6 +607,32 @@ QStringList sortedNames(const QString& folder, const std::function<bool(const QS
     return names;
 }
 
+// One calendar file's events.
+std::shared_ptr<IndexedFile> parseFile(const QByteArray& bytes, const QString& calendarIdentifier,
+                                       const QString& fallbackUid, DefinedZones& zones, TimeConverter& converter) {
+    auto file = std::make_shared<IndexedFile>();
+    if (bytes.isEmpty()) return file;
+    IcalPtr root(icalparser_parse_string(bytes.constData()));
+    if (!root) return file;
+    // Collected first: reading an event must not disturb the component iterator.
+    std::vector<icalcomponent*> vevents;
+    if (icalcomponent_isa(root.get()) == ICAL_VEVENT_COMPONENT) {
+        vevents.push_back(root.get());
+    } else {
+        for (icalcomponent* ev = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); ev;
+             ev = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT))
+            vevents.push_back(ev);
+    }
+    FileReader reader(root.get(), zones, converter);
+    for (icalcomponent* ev : vevents) {
+        auto e = reader.event(ev, calendarIdentifier, fallbackUid);
+        if (!e) continue;
+        computeSpan(*e, converter);
+        file->events.push_back(std::move(*e));
+    }
+    return file;
+}
+
 }  // namespace
 
 // ---- DefinedZones
@@ -654,6 +672,12 @@ TimeConverter::~TimeConverter() = default;
 
 void TimeConverter::setLocalZone(const QString& zoneId) {
     m_local = zoneId;
+}
+
+std::optional<QString> TimeConverter::knownZoneId(const QByteArray& tzid) {
+    if (auto it = m_known.find(tzid); it != m_known.end()) return it->second;
+    if (m_known.size() > 1024) m_known.clear();
+    return m_known.emplace(tzid, dates::knownTimeZoneId(QString::fromUtf8(tzid))).first->second;
 }
 
 const dates::WallClock& TimeConverter::clock(const QString& zoneId) {
@@ -735,32 +759,6 @@ void CalendarExclusions::finish() {
 
 // ---- CalendarIndex
 
-std::shared_ptr<const IndexedFile> CalendarIndex::parse(const QByteArray& bytes, const QString& calendarIdentifier,
-                                                        const QString& fallbackUid, DefinedZones& zones,
-                                                        TimeConverter& converter) {
-    auto file = std::make_shared<IndexedFile>();
-    if (bytes.isEmpty()) return file;
-    IcalPtr root(icalparser_parse_string(bytes.constData()));
-    if (!root) return file;
-    // Collected first: reading an event must not disturb the component iterator.
-    std::vector<icalcomponent*> vevents;
-    if (icalcomponent_isa(root.get()) == ICAL_VEVENT_COMPONENT) {
-        vevents.push_back(root.get());
-    } else {
-        for (icalcomponent* ev = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); ev;
-             ev = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT))
-            vevents.push_back(ev);
-    }
-    FileReader reader(root.get(), zones, converter);
-    for (icalcomponent* ev : vevents) {
-        auto e = reader.event(ev, calendarIdentifier, fallbackUid);
-        if (!e) continue;
-        computeSpan(*e, converter);
-        file->events.push_back(std::move(*e));
-    }
-    return file;
-}
-
 std::shared_ptr<const CalendarIndex> CalendarIndex::build(const QString& root, const CalendarIndex* previous,
                                                           std::shared_ptr<DefinedZones> zones) {
     auto index = std::make_shared<CalendarIndex>();
@@ -794,7 +792,7 @@ std::shared_ptr<const CalendarIndex> CalendarIndex::build(const QString& root, c
             }
             const auto bytes = files::readAll(path, kMaxFileBytes);
             if (!bytes) continue;
-            auto parsed = std::const_pointer_cast<IndexedFile>(parse(*bytes, name, file.chopped(4), *zones, converter));
+            auto parsed = parseFile(*bytes, name, file.chopped(4), *zones, converter);
             parsed->identity = *identity;
             c.files.emplace(file, std::move(parsed));
         }

@@ -69,12 +69,16 @@ public:
 
     const WallCalendar& calendar() const { return m_calendar; }
 
+    // The ICU zone id of a TZID (an IANA id, or a Windows name), looked up once.
+    std::optional<QString> knownZoneId(const QByteArray& tzid);
+
 private:
     const dates::WallClock& clock(const QString& zoneId);
 
     WallCalendar m_calendar;
     QString m_local;
     std::map<QString, std::unique_ptr<dates::WallClock>> m_clocks;
+    std::map<QByteArray, std::optional<QString>> m_known;
 };
 
 // One DATE or DATE-TIME value as a file wrote it.
@@ -159,11 +163,6 @@ public:
     // same as in `previous` are taken from it instead of being read again.
     static std::shared_ptr<const CalendarIndex> build(const QString& root, const CalendarIndex* previous,
                                                       std::shared_ptr<DefinedZones> zones);
-    // Parses one calendar file's bytes (for the index and for tests of hostile input).
-    static std::shared_ptr<const IndexedFile> parse(const QByteArray& bytes, const QString& calendarIdentifier,
-                                                    const QString& fallbackUid, DefinedZones& zones,
-                                                    TimeConverter& converter);
-
     // Events overlapping [start, end), recurring events expanded, in calendar and file order.
     QList<CalendarEvent> events(Instant start, Instant end, TimeConverter& converter) const;
 

@@ -36,7 +36,7 @@ VdirCalendarStore::VdirCalendarStore(FolderWatcher* watcher, QObject* parent)
     : CalendarStore(parent),
       m_runtime(Runtime::shared()),
       m_watcher(watcher ? *watcher : FolderWatcher::shared()),
-      m_queue(m_runtime.makeSerialQueue(QStringLiteral("morvelle.calendar.index"))),
+      m_queue(m_runtime.namedQueue(QStringLiteral("morvelle.calendar.index"))),
       m_zones(std::make_shared<DefinedZones>()),
       m_converter(std::make_unique<TimeConverter>()),
       m_alive(std::make_shared<bool>(true)) {
@@ -50,8 +50,7 @@ VdirCalendarStore::VdirCalendarStore(FolderWatcher* watcher, QObject* parent)
 VdirCalendarStore::~VdirCalendarStore() {
     m_debounce.cancel();
     m_watches.clear();
-    m_alive.reset();
-    m_queue.reset();  // waits for a read in progress, whose result then goes nowhere
+    m_alive.reset();  // a read in progress then delivers nowhere
 }
 
 CalendarAuthorizationStatus VdirCalendarStore::authorizationStatus() const {
@@ -79,7 +78,7 @@ void VdirCalendarStore::requestIndex(bool force) {
     m_indexing = true;
     SerialQueue* main = &m_runtime.main();
     std::weak_ptr<bool> alive = m_alive;
-    m_queue->async([this, main, alive, root = rootFolder(), previous = m_index, zones = m_zones] {
+    m_queue.async([this, main, alive, root = rootFolder(), previous = m_index, zones = m_zones] {
         std::shared_ptr<const CalendarIndex> index = CalendarIndex::build(root, previous.get(), zones);
         main->async([this, alive, index = std::move(index)]() mutable {
             if (alive.lock()) indexReady(std::move(index));

@@ -64,7 +64,7 @@ private:
 
     Runtime& m_runtime;
     FolderWatcher& m_watcher;
-    std::shared_ptr<SerialQueue> m_queue;
+    SerialQueue& m_queue;  // the process's calendar reading queue
     std::shared_ptr<DefinedZones> m_zones;
     std::shared_ptr<const CalendarIndex> m_index;
     std::unique_ptr<TimeConverter> m_converter;

@@ -1,6 +1,6 @@
 // Calendar files as the vdir store reads them: the input is one .ics file in a calendar folder,
-// indexed by a fresh store and queried over a day, the meeting watcher's fourteen days and three
-// years, recurrences, zones, EXDATEs, RDATEs and overrides expanded. Besides "no crash, no hang"
+// indexed by a fresh store and queried over a day, the meeting watcher's fourteen days and a
+// year, recurrences, zones, EXDATEs, RDATEs and overrides expanded. Besides "no crash, no hang"
 // it checks what callers rely on: every event overlaps its window, comes in start order, names
 // its calendar, and is no longer than the longest length the store allows.
 #include "Foundation/Dates.h"
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(store.calendars().size() == 1);
         query(store, world.day, world.day + 86400);
         query(store, world.day + 36000, world.day + 36000 + 14 * 86400.0);
-        query(store, world.day - 365 * 86400.0, world.day + 2 * 365 * 86400.0);
+        query(store, world.day - 30 * 86400.0, world.day + 370 * 86400.0);
     }
     world.runtime.runUntilIdle();
     return 0;

@@ -24,23 +24,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr qint64 kWallSlack = 3 * 3600;
 // Floating times differ by at most this between any two zones.
 constexpr double kFloatingSlack = 2 * 86400.0;
-// Instants far outside what calendars hold are not converted.
-constexpr double kMaxInstant = 400.0 * 366 * 86400 * 25;
-
-struct IcalFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using IcalPtr = std::unique_ptr<icalcomponent, IcalFree>;
-
-qint64 floorDiv(qint64 a, qint64 b) {
-    qint64 q = a / b;
-    if (a % b != 0 && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-
-qint64 dayNumber(WallTime t) {
-    return floorDiv(t, kSecondsPerDay);
-}
+// Instants further than ten thousand years away are not turned into wall times.
+constexpr double kMaxInstant = 10000 * 366 * 86400.0;
 
 std::optional<QString> textProperty(const char* s) {
     if (!s) return std::nullopt;
@@ -396,13 +381,18 @@ public:
             ExpansionBudget budget(CalendarIndex::kEventSteps, CalendarIndex::kEventOccurrences, &m_budget);
             expand(*a.event, a.replaced, *a.calendar, a.order, budget, true);
         }
-        std::stable_sort(m_found.begin(), m_found.end(), [](const Found& a, const Found& b) {
-            return a.event.startDate < b.event.startDate ||
-                   (a.event.startDate == b.event.startDate && a.order < b.order);
+        // Sorted by index: moving the events themselves costs more than the rest of a query.
+        std::vector<quint32> sorted(m_found.size());
+        for (quint32 i = 0; i < sorted.size(); ++i) sorted[i] = i;
+        std::sort(sorted.begin(), sorted.end(), [this](quint32 a, quint32 b) {
+            const Found& x = m_found[a];
+            const Found& y = m_found[b];
+            if (x.event.startDate != y.event.startDate) return x.event.startDate < y.event.startDate;
+            return x.order != y.order ? x.order < y.order : a < b;
         });
         QList<CalendarEvent> out;
-        out.reserve(static_cast<qsizetype>(m_found.size()));
-        for (Found& f : m_found) out.append(std::move(f.event));
+        out.reserve(static_cast<qsizetype>(sorted.size()));
+        for (const quint32 i : sorted) out.append(std::move(m_found[i].event));
         return out;
     }
 
@@ -612,7 +602,7 @@ std::shared_ptr<IndexedFile> parseFile(const QByteArray& bytes, const QString& c
                                        const QString& fallbackUid, DefinedZones& zones, TimeConverter& converter) {
     auto file = std::make_shared<IndexedFile>();
     if (bytes.isEmpty()) return file;
-    IcalPtr root(icalparser_parse_string(bytes.constData()));
+    IcalComponentPtr root(icalparser_parse_string(bytes.constData()));
     if (!root) return file;
     // Collected first: reading an event must not disturb the component iterator.
     std::vector<icalcomponent*> vevents;
@@ -634,6 +624,10 @@ std::shared_ptr<IndexedFile> parseFile(const QByteArray& bytes, const QString& c
 }
 
 }  // namespace
+
+void IcalComponentFree::operator()(icalcomponent* c) const {
+    icalcomponent_free(c);
+}
 
 // ---- DefinedZones
 

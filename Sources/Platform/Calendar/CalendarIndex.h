@@ -19,6 +19,12 @@ typedef struct icalcomponent_impl icalcomponent;
 
 namespace morvelle::platform {
 
+// Owns a libical component tree.
+struct IcalComponentFree {
+    void operator()(icalcomponent* c) const;
+};
+using IcalComponentPtr = std::unique_ptr<icalcomponent, IcalComponentFree>;
+
 // Time zones that calendar files define themselves (VTIMEZONE), shared by their text between
 // files and between index builds: libical works out a definition's changes (from 1601, for some
 // writers) on first use. Safe from any thread; the zones live as long as this object.

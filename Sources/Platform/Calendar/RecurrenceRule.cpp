@@ -81,7 +81,7 @@ const WallCalendar::Month* WallCalendar::month(int year, int month) const {
     Month m;
     m.year = year;
     m.month = month;
-    m.firstDay = floorDiv(*first, kSecondsPerDay);
+    m.firstDay = dayNumber(*first);
     m.firstWeekday = fields(*first).weekday;
     m.firstYearDay = static_cast<int>((*first - *jan1) / kSecondsPerDay) + 1;
     m.days = static_cast<int>((*next - *first) / kSecondsPerDay);
@@ -191,8 +191,8 @@ public:
         const dates::Components s = m_cal.fields(m_start);
         if (s.year < 1) return;
         m_startFields = s;
-        m_startDay = floorDiv(m_start, kSecondsPerDay);
-        m_toDay = floorDiv(m_to, kSecondsPerDay);
+        m_startDay = dayNumber(m_start);
+        m_toDay = dayNumber(m_to);
         // Ordinal weekdays count within the month or the year only where the rule's period is one.
         const bool yearly = r.frequency == Frequency::Yearly;
         m_ordinalsInMonth = r.frequency == Frequency::Monthly || (yearly && !r.byMonth.empty() && r.byWeekNo.empty());
@@ -442,7 +442,7 @@ private:
 
         qint64 k = 0;
         if (r.count == 0 || uniformPeriods()) {
-            const qint64 fromDay = floorDiv(m_from, kSecondsPerDay);
+            const qint64 fromDay = dayNumber(m_from);
             qint64 k0 = 0;
             if (fromDay > m_startDay) {
                 if (r.frequency == Frequency::Daily) {
@@ -573,10 +573,10 @@ private:
             if (!m_budget.spendSteps(1)) return;
             const qint64 slot = slot0 + k * length;
             if (slot > m_to) return;
-            const qint64 dayNumber = floorDiv(slot, kSecondsPerDay);
-            const qint64 dayStart = dayNumber * kSecondsPerDay;
+            const qint64 slotDay = dayNumber(slot);
+            const qint64 dayStart = slotDay * kSecondsPerDay;
             if (dayLimit) {
-                const auto d = dayOf(dayNumber);
+                const auto d = dayOf(slotDay);
                 if (!d) return;
                 if (!dayPasses(*d, nullptr, nullptr)) {
                     k = std::max(k + 1, ceilDiv(dayStart + kSecondsPerDay - slot0, length));

@@ -20,6 +20,11 @@ using WallTime = qint64;
 
 inline constexpr qint64 kSecondsPerDay = 86400;
 
+// The day a wall time falls on, counted from 2001-01-01.
+inline constexpr qint64 dayNumber(WallTime t) {
+    return t >= 0 ? t / kSecondsPerDay : -((-t + kSecondsPerDay - 1) / kSecondsPerDay);
+}
+
 // Calendar fields of wall times, through one ICU Gregorian calendar in UTC. Not for use from two
 // threads at once.
 class WallCalendar {

@@ -20,11 +20,6 @@ namespace morvelle::platform {
 
 namespace {
 
-struct IcalFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using IcalPtr = std::unique_ptr<icalcomponent, IcalFree>;
-
 icaltimetype utcTime(Instant t) {
     return icaltime_from_timet_with_zone(static_cast<time_t>(std::floor(unixFromInstant(t))), 0,
                                          icaltimezone_get_utc_timezone());
@@ -145,7 +140,7 @@ std::optional<QString> VdirCalendarStore::saveEvent(const NewCalendarEvent& even
     icalcomponent_add_property(vevent, icalproperty_new_dtstart(utcTime(event.startDate)));
     icalcomponent_add_property(vevent, icalproperty_new_dtend(utcTime(event.endDate)));
     icalcomponent_add_property(vevent, icalproperty_new_summary(title.constData()));
-    IcalPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    IcalComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Morvelle//Morvelle//EN"));
     icalcomponent_add_component(calendar.get(), vevent);

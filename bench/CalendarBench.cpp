@@ -182,7 +182,8 @@ struct HostileWorld {
         }
         for (int k = 0; k < 3; ++k) {
             if (kind >= 0 && k != kind) continue;
-            const auto bytes = files::readAll(fixtures + QStringLiteral("/calendars-hostile/") + QString::fromUtf8(kHostileFiles[k]));
+            const auto bytes =
+                files::readAll(fixtures + QStringLiteral("/calendars-hostile/") + QString::fromUtf8(kHostileFiles[k]));
             for (int i = 0; i < copies; ++i)
                 files::writePlain(dir.path() + QStringLiteral("/work/hostile-%1-%2.ics").arg(k).arg(i),
                                   QByteArray(*bytes).replace("UID:", "UID:" + QByteArray::number(i)));

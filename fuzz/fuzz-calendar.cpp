@@ -30,8 +30,9 @@ void check(bool condition) {
 }
 
 struct World {
-    QTemporaryDir dir{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz-calendar-XXXXXX")
-                                                              : QDir::tempPath() + QStringLiteral("/fuzz-calendar-XXXXXX")};
+    QTemporaryDir dir{QDir(QStringLiteral("/dev/shm")).exists()
+                          ? QStringLiteral("/dev/shm/fuzz-calendar-XXXXXX")
+                          : QDir::tempPath() + QStringLiteral("/fuzz-calendar-XXXXXX")};
     InMemoryUserDefaults defaults;
     ManualRuntime runtime;
     Instant day = 0;

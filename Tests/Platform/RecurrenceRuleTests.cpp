@@ -53,7 +53,9 @@ constexpr std::array<Case, 30> kCases{{
 
 class RecurrenceRuleTest : public ::testing::TestWithParam<Case> {
 protected:
-    WallTime wall(const icaltimetype& t) const { return *calendar.make(t.year, t.month, t.day, t.hour, t.minute, t.second); }
+    WallTime wall(const icaltimetype& t) const {
+        return *calendar.make(t.year, t.month, t.day, t.hour, t.minute, t.second);
+    }
 
     // libical's own iterator, stepping from DTSTART: right for every frequency when it does not
     // have to start later.

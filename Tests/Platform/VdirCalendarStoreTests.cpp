@@ -419,7 +419,9 @@ TEST_F(VdirCalendarStoreTest, FastRulesMatchTimesComputedIndependently) {
         QDateTime from, to;  // the query window, in Berlin time
     };
     const QTimeZone berlin("Europe/Berlin");
-    auto berlinTime = [&](int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi), berlin); };
+    auto berlinTime = [&](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), berlin);
+    };
     const std::array<Case, 9> cases{{
         {"FREQ=HOURLY", 3600, 1, berlinTime(2026, 12, 19, 0, 0), berlinTime(2026, 12, 20, 0, 0)},
         {"FREQ=HOURLY;INTERVAL=7", 3600, 7, berlinTime(2026, 12, 19, 0, 0), berlinTime(2026, 12, 22, 0, 0)},
@@ -582,18 +584,21 @@ TEST_F(VdirCalendarStoreTest, ReadsBeforeTheFirstIndexGiveNothingThenChangedFoll
 TEST_F(VdirCalendarStoreTest, IndexIsReadOnItsOwnThreadWhileTheMainThreadReads) {
     const QString root = copyFixtures();
     for (int i = 0; i < 200; ++i)
-        test::writeFile(root + QStringLiteral("/work/copy-%1.ics").arg(i),
-                        test::readFile(root + QStringLiteral("/work/standup.ics")).replace("UID:", "UID:" + QByteArray::number(i)));
+        test::writeFile(
+            root + QStringLiteral("/work/copy-%1.ics").arg(i),
+            test::readFile(root + QStringLiteral("/work/standup.ics")).replace("UID:", "UID:" + QByteArray::number(i)));
     defaults.setValue(QStringLiteral("calendarVdirRoot"), root);
     Runtime::setShared(nullptr);  // the real runtime: a thread of its own reads the files
     store = std::make_unique<VdirCalendarStore>(&watcher);
     int changes = 0;
     QObject::connect(store.get(), &CalendarStore::changed, [&] { ++changes; });
     // Reads meanwhile answer at once from whatever index is in.
-    EXPECT_TRUE(test::waitUntil([&] {
-        week();
-        return changes > 0;
-    }, 10000));
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            week();
+            return changes > 0;
+        },
+        10000));
     EXPECT_EQ(week().size(), 13 + 200 * 4);
     store.reset();
     Runtime::setShared(&runtime);

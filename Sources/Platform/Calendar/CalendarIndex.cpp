@@ -36,6 +36,17 @@ bool isUsableTime(const icaltimetype& t) {
     return !icaltime_is_null_time(t) && icaltime_is_valid_time(t);
 }
 
+icaltimetype icalTime(const dates::Components& f) {
+    icaltimetype t = icaltime_null_time();
+    t.year = f.year;
+    t.month = f.month;
+    t.day = f.day;
+    t.hour = f.hour;
+    t.minute = f.minute;
+    t.second = f.second;
+    return t;
+}
+
 int listSize(const short* values, int size) {
     int n = 0;
     while (n < size && values[n] != ICAL_RECURRENCE_ARRAY_MAX) ++n;
@@ -164,9 +175,8 @@ private:
     }
 
     std::optional<CalendarTime> timeIn(const icaltimetype& t, const TimeZoneRef& zone) {
-        const auto wall =
-            m_conv.calendar().make(t.year, t.month, t.day, t.is_date ? 0 : t.hour, t.is_date ? 0 : t.minute,
-                                   t.is_date ? 0 : t.second);
+        const auto wall = m_conv.calendar().make(t.year, t.month, t.day, t.is_date ? 0 : t.hour,
+                                                 t.is_date ? 0 : t.minute, t.is_date ? 0 : t.second);
         if (!wall) return std::nullopt;
         CalendarTime c;
         c.wall = *wall;
@@ -332,9 +342,10 @@ void computeSpan(IndexedEvent& e, TimeConverter& conv) {
                 last = t;
                 return true;
             });
-            const auto lastInstant = last && !budget.exhausted()
-                                         ? conv.instant(*last, e.start.isDate, e.start.isDate ? kFloating : e.start.zone)
-                                         : std::nullopt;
+            const auto lastInstant =
+                last && !budget.exhausted()
+                    ? conv.instant(*last, e.start.isDate, e.start.isDate ? kFloating : e.start.zone)
+                    : std::nullopt;
             hi = std::max(hi, lastInstant ? *lastInstant + reach : kInfinity);
         } else {
             hi = kInfinity;
@@ -460,8 +471,8 @@ private:
     }
 
     // False when the budget ran out; what was found so far is kept only when `partial` is allowed.
-    bool expand(const IndexedEvent& e, const CalendarExclusions* replaced, const EventCalendar& calendar,
-                quint32 order, ExpansionBudget& budget, bool partial) {
+    bool expand(const IndexedEvent& e, const CalendarExclusions* replaced, const EventCalendar& calendar, quint32 order,
+                ExpansionBudget& budget, bool partial) {
         // The rule's times whose occurrences can reach into the window.
         const TimeZoneRef& zone = e.start.isDate ? kFloating : e.start.zone;
         const auto from = lowerWall(m_start - static_cast<double>(reachOf(e)), zone);
@@ -503,8 +514,9 @@ private:
             if (!budget.spendSteps()) break;
             std::optional<Instant> end;
             if (extra.end || extra.duration >= 0) {
-                const auto start =
-                    extra.start.fixed ? extra.start.fixed : m_conv.instant(extra.start.wall, extra.start.isDate, extra.start.zone);
+                const auto start = extra.start.fixed
+                                       ? extra.start.fixed
+                                       : m_conv.instant(extra.start.wall, extra.start.isDate, extra.start.zone);
                 if (!start) continue;
                 if (extra.end)
                     end = extra.end->fixed ? extra.end->fixed
@@ -525,7 +537,8 @@ private:
         if (found.empty()) return complete;
 
         // The first candidate of a start wins: DTSTART, then the rules, then RDATEs.
-        std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.start < b.start; });
+        std::stable_sort(found.begin(), found.end(),
+                         [](const Candidate& a, const Candidate& b) { return a.start < b.start; });
         found.erase(std::unique(found.begin(), found.end(),
                                 [](const Candidate& a, const Candidate& b) { return a.start == b.start; }),
                     found.end());
@@ -689,13 +702,7 @@ std::optional<Instant> TimeConverter::instant(WallTime t, bool isDate, const Tim
         case TimeZoneRef::Kind::Named:
             return clock(zone.id).instant(f.year, f.month, f.day, f.hour, f.minute, f.second);
         case TimeZoneRef::Kind::Defined: {
-            icaltimetype tt = icaltime_null_time();
-            tt.year = f.year;
-            tt.month = f.month;
-            tt.day = f.day;
-            tt.hour = f.hour;
-            tt.minute = f.minute;
-            tt.second = f.second;
+            icaltimetype tt = icalTime(f);
             int daylight = 0;
             return static_cast<Instant>(t - icaltimezone_get_utc_offset(zone.defined, &tt, &daylight));
         }
@@ -710,14 +717,7 @@ std::optional<WallTime> TimeConverter::wallTime(Instant t, const TimeZoneRef& zo
     const auto whole = static_cast<WallTime>(std::floor(t));
     if (zone.kind == TimeZoneRef::Kind::Utc) return whole;
     if (zone.kind == TimeZoneRef::Kind::Defined) {
-        const dates::Components f = m_calendar.fields(whole);
-        icaltimetype tt = icaltime_null_time();
-        tt.year = f.year;
-        tt.month = f.month;
-        tt.day = f.day;
-        tt.hour = f.hour;
-        tt.minute = f.minute;
-        tt.second = f.second;
+        icaltimetype tt = icalTime(m_calendar.fields(whole));
         tt.zone = icaltimezone_get_utc_timezone();
         int daylight = 0;
         return whole + icaltimezone_get_utc_offset_of_utc_time(zone.defined, &tt, &daylight);
@@ -761,7 +761,8 @@ std::shared_ptr<const CalendarIndex> CalendarIndex::build(const QString& root, c
     TimeConverter converter;
     const bool reuse = previous && previous->m_root == root;
 
-    for (const QString& name : sortedNames(root, [&](const QString& n) { return files::isDirectory(root + u'/' + n); })) {
+    for (const QString& name :
+         sortedNames(root, [&](const QString& n) { return files::isDirectory(root + u'/' + n); })) {
         Calendar c;
         c.path = root + u'/' + name;
         c.calendar.calendarIdentifier = name;

@@ -50,8 +50,8 @@ private:
 struct TimeZoneRef {
     enum class Kind : quint8 { Floating, Utc, Named, Defined };
     Kind kind = Kind::Floating;
-    QString id;                        // the ICU zone id, for Named
-    icaltimezone* defined = nullptr;   // for Defined; owned by DefinedZones
+    QString id;                       // the ICU zone id, for Named
+    icaltimezone* defined = nullptr;  // for Defined; owned by DefinedZones
 
     bool operator==(const TimeZoneRef&) const = default;
 };
@@ -98,10 +98,10 @@ struct CalendarTime {
 // EXDATEs, or the RECURRENCE-IDs of a recurring event's overrides: the occurrences they remove,
 // read once per event. A DATE names an occurrence's whole day, a DATE-TIME its start.
 struct CalendarExclusions {
-    std::vector<qint64> days;           // day numbers (WallTime / 86,400) of DATE values
-    std::vector<qint64> daysOfTimes;    // and of DATE-TIME values, for occurrences that are dates
-    std::vector<Instant> instants;      // DATE-TIME values that do not depend on the local zone
-    std::vector<CalendarTime> floating; // the others, read in each query's zone
+    std::vector<qint64> days;            // day numbers (WallTime / 86,400) of DATE values
+    std::vector<qint64> daysOfTimes;     // and of DATE-TIME values, for occurrences that are dates
+    std::vector<Instant> instants;       // DATE-TIME values that do not depend on the local zone
+    std::vector<CalendarTime> floating;  // the others, read in each query's zone
 
     void add(const CalendarTime& t);
     void finish();  // sorts
@@ -114,7 +114,7 @@ struct IndexedEvent {
         RecurrenceRule rule;
         std::optional<CalendarTime> until;
     };
-    struct ExtraDate {                 // an RDATE
+    struct ExtraDate {  // an RDATE
         CalendarTime start;
         std::optional<CalendarTime> end;  // of a PERIOD
         double duration = -1;             // of a PERIOD given with a duration

@@ -123,14 +123,29 @@ bool ExpansionBudget::exhausted() const {
 std::optional<RecurrenceRule> RecurrenceRule::fromIcal(const icalrecurrencetype& rule) {
     RecurrenceRule r;
     switch (rule.freq) {
-        case ICAL_SECONDLY_RECURRENCE: r.frequency = Frequency::Secondly; break;
-        case ICAL_MINUTELY_RECURRENCE: r.frequency = Frequency::Minutely; break;
-        case ICAL_HOURLY_RECURRENCE: r.frequency = Frequency::Hourly; break;
-        case ICAL_DAILY_RECURRENCE: r.frequency = Frequency::Daily; break;
-        case ICAL_WEEKLY_RECURRENCE: r.frequency = Frequency::Weekly; break;
-        case ICAL_MONTHLY_RECURRENCE: r.frequency = Frequency::Monthly; break;
-        case ICAL_YEARLY_RECURRENCE: r.frequency = Frequency::Yearly; break;
-        default: return std::nullopt;
+        case ICAL_SECONDLY_RECURRENCE:
+            r.frequency = Frequency::Secondly;
+            break;
+        case ICAL_MINUTELY_RECURRENCE:
+            r.frequency = Frequency::Minutely;
+            break;
+        case ICAL_HOURLY_RECURRENCE:
+            r.frequency = Frequency::Hourly;
+            break;
+        case ICAL_DAILY_RECURRENCE:
+            r.frequency = Frequency::Daily;
+            break;
+        case ICAL_WEEKLY_RECURRENCE:
+            r.frequency = Frequency::Weekly;
+            break;
+        case ICAL_MONTHLY_RECURRENCE:
+            r.frequency = Frequency::Monthly;
+            break;
+        case ICAL_YEARLY_RECURRENCE:
+            r.frequency = Frequency::Yearly;
+            break;
+        default:
+            return std::nullopt;
     }
     if (rule.rscale && qstricmp(rule.rscale, "GREGORIAN") != 0) return std::nullopt;
     if (rule.interval < 1) return std::nullopt;
@@ -297,13 +312,13 @@ private:
         }
         while (number >= m_month->firstDay + m_month->days) {
             const WallCalendar::Month* next = m_month->month == 12 ? m_cal.month(m_month->year + 1, 1)
-                                                                  : m_cal.month(m_month->year, m_month->month + 1);
+                                                                   : m_cal.month(m_month->year, m_month->month + 1);
             if (!next) return std::nullopt;
             m_month = *next;
         }
         const WallCalendar::Month& m = *m_month;
         const int day = static_cast<int>(number - m.firstDay) + 1;
-        return Day{number, m.year, m.month, day, (m.firstWeekday - 1 + day - 1) % 7 + 1, m.firstYearDay + day - 1,
+        return Day{number, m.year,    m.month, day, (m.firstWeekday - 1 + day - 1) % 7 + 1, m.firstYearDay + day - 1,
                    m.days, m.yearDays};
     }
 
@@ -359,7 +374,8 @@ private:
 
     // Every period holds the same number of times (so COUNT can be skipped over arithmetically).
     bool uniformPeriods() const {
-        const bool noMonthLimits = m_byMonth.empty() && m_byMonthDay.empty() && r.byYearDay.empty() && r.byWeekNo.empty();
+        const bool noMonthLimits =
+            m_byMonth.empty() && m_byMonthDay.empty() && r.byYearDay.empty() && r.byWeekNo.empty();
         if (r.frequency == Frequency::Daily) return noMonthLimits && !m_byDay;
         if (r.frequency == Frequency::Weekly) return noMonthLimits;
         return false;
@@ -425,8 +441,14 @@ private:
         std::bitset<32> inMonth;
         if (m_ordinalsInMonth) inMonth = ordinalDays<32>(m.firstWeekday, m.days);
         for (int dayOfMonth = 1; dayOfMonth <= m.days; ++dayOfMonth) {
-            const Day d{m.firstDay + dayOfMonth - 1, m.year,          m.month, dayOfMonth, (m.firstWeekday - 1 + dayOfMonth - 1) % 7 + 1,
-                        m.firstYearDay + dayOfMonth - 1, m.days, m.yearDays};
+            const Day d{m.firstDay + dayOfMonth - 1,
+                        m.year,
+                        m.month,
+                        dayOfMonth,
+                        (m.firstWeekday - 1 + dayOfMonth - 1) % 7 + 1,
+                        m.firstYearDay + dayOfMonth - 1,
+                        m.days,
+                        m.yearDays};
             if (!dayPasses(d, m_ordinalsInMonth ? &inMonth : nullptr, inYear)) continue;
             if (january && !weekNoPasses(d, *january)) continue;
             days.push_back(d.number);
@@ -561,8 +583,8 @@ private:
         if ((r.count == 0 || uniform) && m_from > slot0) {
             k = floorDiv(m_from - slot0, length);
             if (k > 0 && r.count > 0) {
-                const auto inFirst = std::count_if(offsets.begin(), offsets.end(),
-                                                   [&](qint64 off) { return slot0 + off >= m_start; });
+                const auto inFirst =
+                    std::count_if(offsets.begin(), offsets.end(), [&](qint64 off) { return slot0 + off >= m_start; });
                 m_counted = inFirst + (k - 1) * static_cast<qint64>(offsets.size());
                 if (m_counted >= r.count) return;
             }

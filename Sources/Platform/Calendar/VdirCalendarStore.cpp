@@ -128,7 +128,8 @@ std::optional<QString> VdirCalendarStore::saveEvent(const NewCalendarEvent& even
     const QString id = event.calendar->calendarIdentifier;
     const auto entries = files::listFolder(root, false);
     if (!entries || id.isEmpty() || id.startsWith(u'.')) return std::nullopt;
-    const bool exists = std::any_of(entries->begin(), entries->end(), [&](const files::Entry& e) { return e.name == id; });
+    const bool exists =
+        std::any_of(entries->begin(), entries->end(), [&](const files::Entry& e) { return e.name == id; });
     if (!exists || !files::isDirectory(root + u'/' + id)) return std::nullopt;
 
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();

@@ -7,9 +7,7 @@ Rectangle {
     id: desk
 
     required property NotchRootState rootState
-    required property NotchViewModel viewModel
-    required property QtObject todoStore
-    required property QtObject flagStore
+    required property NotchEnvironment environment
     required property real panelHeight
 
     width: 1000
@@ -56,8 +54,6 @@ Rectangle {
         width: 780
         height: desk.panelHeight
         rootState: desk.rootState
-        viewModel: desk.viewModel
-        todoStore: desk.todoStore
-        flagStore: desk.flagStore
+        environment: desk.environment
     }
 }

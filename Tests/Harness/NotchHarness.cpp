@@ -35,13 +35,13 @@ protected:
                 m_scene.setTodoCount(std::max(0, s.todoCount() - 1));
                 break;
             case Qt::Key_M:
-                s.setHasNextMeeting(!s.hasNextMeeting());
+                m_scene.setMeeting(!s.hasNextMeeting());
                 break;
             case Qt::Key_P:
-                s.setHasTrack(!s.hasTrack());
+                m_scene.setTrack(!s.hasTrack());
                 break;
             case Qt::Key_S:
-                s.setCurrentHasSections(!s.currentHasSections());
+                m_scene.setSections(!s.currentHasSections());
                 break;
             case Qt::Key_T: {
                 const int next = (static_cast<int>(m_scene.themes().theme()) + 1) % int(allNotchThemes.size());
@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     test::isolateUserFolders();
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Shows the notch on fakes, for looking at it."));
+    parser.setApplicationDescription(
+        QStringLiteral("Shows the notch on real stores and fake services, for looking at it."));
     parser.addHelpOption();
     const QCommandLineOption closed(QStringLiteral("closed"), QStringLiteral("Start closed."));
     const QCommandLineOption theme(QStringLiteral("theme"), QStringLiteral("Theme name."), QStringLiteral("name"),

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "Foundation/Dispatch.h"
-#include "PlatformCore/Defaults/UserDefaults.h"
+#include "Solvane/Panel/NotchEnvironment.h"
 #include "Solvane/Panel/NotchMetrics.h"
 #include "Solvane/Panel/NotchRootState.h"
 #include "Solvane/ViewModel/NotchViewModel.h"
 #include "Solvane/ViewModel/ThemeStore.h"
+#include "Support/Doubles/FakeIntegrations.h"
 #include "Support/Doubles/FakeNotchServices.h"
 #include "Support/Doubles/InMemoryUserDefaults.h"
 #include "Support/Doubles/ManualRuntime.h"
@@ -30,8 +31,9 @@ struct NotchSceneOptions {
     bool track = false;
 };
 
-// NotchRootView in an ordinary window over a desktop-like background, driven by the view model
-// on fakes: for the developer harness and the screenshot tests.
+// NotchRootView in an ordinary window over a desktop-like background, wired as the program wires
+// it: the view model on the real todo and flag stores in a temporary folder, the meeting watcher
+// and now playing over fake calendars and players. For the developer harness and the view tests.
 class NotchScene {
 public:
     NotchScene(Runtime& runtime, const NotchSceneOptions& options);
@@ -40,13 +42,22 @@ public:
     QQuickView& view() { return *m_view; }
     NotchRootState& state() { return *m_state; }
     NotchViewModel& viewModel() { return *m_vm; }
+    NotchEnvironment& environment() { return *m_environment; }
     ThemeStore& themes() { return m_themes; }
     FakeNotchWorld& world() { return m_world; }
+    FakeIntegrations& integrations() { return m_integrations; }
     const NotchMetrics& metrics() const { return m_metrics; }
 
     // Inside the open or close spring, as the controller does.
     void setOpen(bool open);
+    // Adds or deletes todos in the store until it holds count.
     void setTodoCount(int count);
+    // A meeting with a join link 20 minutes from now, or none.
+    void setMeeting(bool on);
+    // A playing track, or none (seen at the next poll while the notch is open).
+    void setTrack(bool on);
+    // Delivers the brief with its sections, or with a title only.
+    void setSections(bool on);
     // Moves a virtual clock far enough for every spring and the delayed hide to finish.
     void settle(ManualRuntime& runtime);
     QImage grab();
@@ -55,13 +66,20 @@ public:
     static NotchMetrics harnessMetrics();
 
 private:
+    Briefing brief(bool sections) const;
+
+    Runtime& m_runtime;
     platform::InMemoryUserDefaults m_defaults;
     ThemeStore m_themes;
     NotchMetrics m_metrics;
     FakeNotchWorld m_world;
     std::unique_ptr<FakeNotchCalendar> m_calendar;
     std::unique_ptr<LocalNotificationCenter> m_center;
+
+    FakeIntegrations m_integrations;
+
     std::unique_ptr<NotchViewModel> m_vm;
+    std::unique_ptr<NotchEnvironment> m_environment;
     std::unique_ptr<NotchRootState> m_state;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickView> m_view;

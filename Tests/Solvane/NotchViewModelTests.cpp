@@ -34,12 +34,6 @@ QStringList ids(const QList<Briefing>& list) {
     return out;
 }
 
-bool briefParserPresent() {
-    return Briefing{QStringLiteral("x.md"), 0, QStringLiteral("x"), QStringLiteral("### A\n- one\n")}
-               .sections()
-               .size() == 1;
-}
-
 class NotchViewModelTest : public ::testing::Test {
 protected:
     NotchViewModelTest() : zone(QStringLiteral("Europe/Berlin")) {
@@ -413,7 +407,6 @@ TEST_F(NotchViewModelTest, FlagChangesRecomputeTheUntouchedListOnceAfterTheBurst
 }
 
 TEST_F(NotchViewModelTest, UntouchedListHoldsTheFirst25UnflaggedBulletsOfTheNewestBrief) {
-    if (!briefParserPresent()) GTEST_SKIP() << "needs the brief parser";
     QString newest = QStringLiteral("### One\n");
     for (int i = 1; i <= 16; ++i) newest += QStringLiteral("- bullet %1\n").arg(i);
     newest += QStringLiteral("### Two\n");

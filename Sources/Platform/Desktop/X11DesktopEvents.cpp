@@ -35,8 +35,10 @@ struct X11DesktopEvents::Impl final : QAbstractNativeEventFilter {
         if (kind == XCB_PROPERTY_NOTIFY) {
             auto* p = reinterpret_cast<xcb_property_notify_event_t*>(ev);
             if (p->window != root) return false;
-            if (p->atom == activeWindow) emit owner->applicationActivated();
-            else if (p->atom == currentDesktop) emit owner->activeSpaceChanged();
+            if (p->atom == activeWindow)
+                emit owner->applicationActivated();
+            else if (p->atom == currentDesktop)
+                emit owner->activeSpaceChanged();
         } else if (kind == XCB_GE_GENERIC && xinputOpcode) {
             auto* ge = reinterpret_cast<xcb_ge_generic_event_t*>(ev);
             if (ge->extension != xinputOpcode || ge->event_type != XCB_INPUT_RAW_BUTTON_PRESS) return false;
@@ -56,11 +58,14 @@ DesktopEvents& DesktopEvents::shared() {
     return *x11;
 }
 
-void DesktopEvents::setShared(DesktopEvents* events) { g_shared.store(events); }
+void DesktopEvents::setShared(DesktopEvents* events) {
+    g_shared.store(events);
+}
 
 X11DesktopEvents::X11DesktopEvents(QObject* parent) : DesktopEvents(parent), m_impl(new Impl) {
     m_impl->owner = this;
-    QDBusConnection::systemBus().connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+    QDBusConnection::systemBus().connect(QStringLiteral("org.freedesktop.login1"),
+                                         QStringLiteral("/org/freedesktop/login1"),
                                          QStringLiteral("org.freedesktop.login1.Manager"),
                                          QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool)));
     xcb_connection_t* c = x11::connection();
@@ -78,7 +83,9 @@ X11DesktopEvents::X11DesktopEvents(QObject* parent) : DesktopEvents(parent), m_i
     }
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
     if (ext && ext->present) {
-        auto* version = xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr);
+        // Qt has already agreed on XInput 2.2 or later over this connection, and the server refuses
+        // a lower version from the same client: without this the press watch never started.
+        auto* version = xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 4), nullptr);
         if (version && version->major_version >= 2) {
             m_impl->xinputOpcode = ext->major_opcode;
             struct {

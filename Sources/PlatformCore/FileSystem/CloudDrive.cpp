@@ -6,7 +6,13 @@ namespace morvelle::platform {
 
 namespace {
 std::atomic<CloudDrive*> g_shared{nullptr};
-}
+
+// Linux has no cloud drive to ask.
+class NoCloudDrive final : public CloudDrive {
+public:
+    void startDownloading(const QString&) override {}
+};
+}  // namespace
 
 CloudDrive& CloudDrive::shared() {
     if (CloudDrive* d = g_shared.load()) return *d;

@@ -18,9 +18,4 @@ public:
     static void setShared(CloudDrive* drive);
 };
 
-class NoCloudDrive final : public CloudDrive {
-public:
-    void startDownloading(const QString&) override {}
-};
-
 }  // namespace morvelle::platform

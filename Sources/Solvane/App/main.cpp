@@ -1,6 +1,7 @@
 #include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "MorvelleCore/Todos/TodoStore.h"
 #include "Platform/Desktop/DesktopEvents.h"
+#include "Platform/Desktop/UrlOpener.h"
 #include "Platform/Distributed/DistributedNotifications.h"
 #include "Platform/Instance/SingleInstance.h"
 #include "Platform/Notifications/UserNotificationCenter.h"
@@ -14,6 +15,7 @@
 #include "Solvane/Integrations/NowPlaying.h"
 #include "Solvane/Panel/HotkeyManager.h"
 #include "Solvane/Panel/NotchController.h"
+#include "Solvane/Panel/NotchEnvironment.h"
 #include "Solvane/Panel/NotchPanel.h"
 #include "Solvane/Panel/NotchRootState.h"
 #include "Solvane/Settings/LoginItem.h"
@@ -23,7 +25,6 @@
 #include "Solvane/ViewModel/ThemeStore.h"
 #include "Solvane/Welcome/Onboarding.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
@@ -70,31 +71,14 @@ private:
     AppDelegate& m_delegate;
 };
 
-// A panel with its root view's state, fed from the stores and services it shows.
-std::unique_ptr<NotchPanelWindow> makePanel(const NotchMetrics& metrics, QQmlEngine& engine, NotchViewModel& vm) {
-    auto* state = new NotchRootState(vm, ThemeStore::shared(), metrics, NotchRootState::Actions::standard([] {
-                                         return FolderBriefingProvider::currentDirectory();
-                                     }));
-    auto panel = std::make_unique<NotchPanel>(metrics, &engine, state->rootProperties());
-    state->setParent(panel.get());
-
-    auto* todos = qobject_cast<TodoStore*>(vm.todoStoreObject());
-    auto feedTodos = [state, todos] { state->setTodoCount(todos ? static_cast<int>(todos->todos().size()) : 0); };
-    auto feedBrief = [state, &vm] {
-        const std::optional<Briefing> current = vm.current();
-        state->setCurrentHasSections(current && !current->sections().isEmpty());
-    };
-    auto feedMeeting = [state] { state->setHasNextMeeting(MeetingWatcher::shared().next().has_value()); };
-    auto feedTrack = [state] { state->setHasTrack(NowPlaying::shared().track().has_value()); };
-    if (todos) QObject::connect(todos, &TodoStore::todosChanged, state, feedTodos);
-    QObject::connect(&vm, &NotchViewModel::currentChanged, state, feedBrief);
-    QObject::connect(&vm, &NotchViewModel::briefingsChanged, state, feedBrief);
-    QObject::connect(&MeetingWatcher::shared(), &MeetingWatcher::nextChanged, state, feedMeeting);
-    QObject::connect(&NowPlaying::shared(), &NowPlaying::trackChanged, state, feedTrack);
-    feedTodos();
-    feedBrief();
-    feedMeeting();
-    feedTrack();
+// A panel hosting the root view over the environment.
+std::unique_ptr<NotchPanelWindow> makePanel(const NotchMetrics& metrics, QQmlEngine& engine,
+                                            NotchEnvironment& environment) {
+    std::unique_ptr<NotchRootState> state = environment.makeRootState(
+        ThemeStore::shared(), metrics,
+        NotchRootState::Actions::standard([] { return FolderBriefingProvider::currentDirectory(); }));
+    auto panel = std::make_unique<NotchPanel>(metrics, &engine, environment.rootProperties(*state));
+    state.release()->setParent(panel.get());
     return panel;
 }
 
@@ -119,6 +103,7 @@ int main(int argc, char* argv[]) {
 
     LocalNotificationCenter& center = LocalNotificationCenter::defaultCenter();
     NotchViewModel viewModel(adapters::realServices());
+    NotchEnvironment environment(viewModel, MeetingWatcher::shared(), NowPlaying::shared());
     ViewModelNotchState notchState(viewModel, ThemeStore::shared());
     platform::DBusSingleInstance instance;
 
@@ -135,7 +120,7 @@ int main(int argc, char* argv[]) {
     services.registerLoginItem = [] { LoginItem::registerOnFirstRun(); };
     services.writeWelcomeBrief = [] { Onboarding::writeWelcomeBriefIfNeeded(); };
     services.makeController = [&] {
-        auto panelFactory = [&](const NotchMetrics& metrics) { return makePanel(metrics, engine, viewModel); };
+        auto panelFactory = [&](const NotchMetrics& metrics) { return makePanel(metrics, engine, environment); };
         return std::make_unique<NotchController>(notchState, panelFactory, center, Runtime::shared(),
                                                  platform::Screens::shared(), platform::DesktopEvents::shared(),
                                                  platform::WindowSpaces::shared());
@@ -147,7 +132,7 @@ int main(int argc, char* argv[]) {
         return CalendarFallback::shared().store().authorizationStatus() ==
                platform::CalendarAuthorizationStatus::NotDetermined;
     };
-    services.openURL = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    services.openURL = [](const QString& url) { platform::UrlOpener::shared().open(QUrl(url)); };
     services.undo = [] { return NotchUndo::shared().undo(); };
     services.textFieldFocused = textFieldFocused;
     services.drainAndQuit = drainAndQuit;

@@ -5,7 +5,5 @@ import Solvane
 // views, and what they write back into the view model (the measured brief height, the count of
 // open menus), come with the card itself.
 Item {
-    required property NotchViewModel viewModel
-    required property QtObject todoStore
-    required property QtObject flagStore
+    required property NotchEnvironment environment
 }

@@ -4,6 +4,7 @@
 #include "Foundation/Instant.h"
 #include "Platform/Calendar/CalendarStore.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -40,6 +41,8 @@ public:
 // the calendar-only brief use it too.
 class MeetingWatcher : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("One for the process.")
     // A Meeting, or null when there is none.
     Q_PROPERTY(QVariant next READ nextValue NOTIFY nextChanged)
     // Whether the view should animate the latest change of next (a spring, kSpringResponse and

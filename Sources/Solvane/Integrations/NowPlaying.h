@@ -3,6 +3,7 @@
 #include "Foundation/Dispatch.h"
 #include "Platform/Media/MediaBackends.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -22,6 +23,8 @@ namespace morvelle {
 // all state below is read and written on the main thread.
 class NowPlaying final : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("One for the process.")
     // The track shown, as a map of its fields (null when there is none).
     Q_PROPERTY(QVariant track READ trackValue NOTIFY trackChanged)
     // The decoded cover of the track (a null image when there is none).

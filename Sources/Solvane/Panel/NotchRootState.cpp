@@ -1,11 +1,11 @@
 #include "Solvane/Panel/NotchRootState.h"
 
+#include "Platform/Desktop/UrlOpener.h"
 #include "Solvane/Settings/SettingsWindowController.h"
 #include "Solvane/ViewModel/NotchViewModel.h"
 #include "Solvane/ViewModel/ThemeStore.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ NotchRootState::Actions NotchRootState::Actions::standard(std::function<QString(
     a.showSettings = [] { SettingsWindowController::shared().show(); };
     a.currentDirectory = std::move(currentDirectory);
     // The file manager's answer does not matter.
-    a.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    a.openUrl = [](const QUrl& url) { platform::UrlOpener::shared().open(url); };
     a.quit = [] { QCoreApplication::quit(); };
     return a;
 }
@@ -77,13 +77,6 @@ NotchRootState::NotchRootState(NotchViewModel& viewModel, ThemeStore& themes, co
 }
 
 NotchRootState::~NotchRootState() = default;
-
-QVariantMap NotchRootState::rootProperties() {
-    return {{QStringLiteral("rootState"), QVariant::fromValue(this)},
-            {QStringLiteral("viewModel"), QVariant::fromValue(&m_vm)},
-            {QStringLiteral("todoStore"), QVariant::fromValue(m_vm.todoStoreObject())},
-            {QStringLiteral("flagStore"), QVariant::fromValue(m_vm.flagStoreObject())}};
-}
 
 double NotchRootState::expandedHeight(const HeightInputs& in) {
     const double todoColumn = in.todoCount <= 0 ? 144 : 116 + std::min(in.todoCount, 12) * 28;

@@ -114,9 +114,6 @@ public:
                    Runtime& runtime = Runtime::shared(), QObject* parent = nullptr);
     ~NotchRootState() override;
 
-    // The panel's initial root properties: rootState, viewModel, todoStore, flagStore.
-    QVariantMap rootProperties();
-
     static double expandedHeight(const HeightInputs& in);
     static NotchShape shape(bool expanded) { return expanded ? openShape : closedShape; }
     static QList<OpacityStop> veilStops(bool expanded, NotchTheme theme, double translucency);

@@ -9,9 +9,7 @@ Item {
     id: root
 
     required property NotchRootState rootState
-    required property NotchViewModel viewModel
-    required property QtObject todoStore
-    required property QtObject flagStore
+    required property NotchEnvironment environment
 
     // The body's current frame with its flares (and the open menu), in panel coordinates: the
     // panel takes the pointer there only.
@@ -92,9 +90,7 @@ Item {
                     y: root.rootState.notchHeight - 2
                     width: parent.width - 32
                     height: Math.max(0, parent.height - (root.rootState.notchHeight - 2) - 14)
-                    viewModel: root.viewModel
-                    todoStore: root.todoStore
-                    flagStore: root.flagStore
+                    environment: root.environment
                 }
             }
         }

@@ -604,4 +604,31 @@ TEST_F(VdirCalendarStoreTest, IndexIsReadOnItsOwnThreadWhileTheMainThreadReads) 
     Runtime::setShared(&runtime);
 }
 
+TEST_F(VdirCalendarStoreTest, ZoneDefinitionsLibicalCannotWorkOutSafelyReadAsLocalTime) {
+    // libical would work this definition out second by second, for ever, under a lock every zone
+    // conversion takes; the usual yearly kind next to it is used as defined (UTC+3 all year).
+    auto file = [](const char* rule) {
+        return QByteArray(
+                   "BEGIN:VCALENDAR\r\nBEGIN:VTIMEZONE\r\nTZID:Own Time\r\nBEGIN:STANDARD\r\n"
+                   "DTSTART:20200101T000000\r\nTZOFFSETFROM:+0300\r\nTZOFFSETTO:+0300\r\nRRULE:") +
+               rule +
+               "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:z\r\n"
+               "DTSTART;TZID=Own Time:20250602T090000\r\nSUMMARY:Zoned\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    const struct {
+        const char* rule;
+        Instant expected;
+    } cases[] = {
+        {"FREQ=SECONDLY", at(2025, 6, 2, 9, 0)},
+        {"FREQ=HOURLY", at(2025, 6, 2, 9, 0)},
+        {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30", at(2025, 6, 2, 9, 0)},
+        {"FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU", at(2025, 6, 2, 6, 0, "UTC")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        useRoot(rootWith(file(c.rule)));
+        EXPECT_EQ(startsOf(week(), QStringLiteral("Zoned")), std::vector<Instant>{c.expected});
+    }
+}
+
 }  // namespace

@@ -159,7 +159,8 @@ void BM_FourteenDays(benchmark::State& state) {
 BENCHMARK(BM_FourteenDays)->Unit(benchmark::kMillisecond);
 
 // Hostile files beside the ordinary fixture calendars: one query of a week and one of fourteen
-// days each, bounded by the expansion budgets (before them: 12 s, 4.8 s and 5.4 s with 420 MB).
+// days each, bounded by the expansion budgets (before them one day took 16 s, 2 s and 10 s of CPU,
+// the last with 450 MB).
 const char* const kHostileFiles[] = {"long-duration.ics", "exdates.ics", "many-rules.ics"};
 
 struct HostileWorld {

@@ -61,6 +61,21 @@ e2e_open() {
   fail "did not open: $s"
 }
 
+# Polls the report until a member has the value (about 4 s at most); on failure prints the last
+# report. Waiting for the program instead of sleeping a fixed time keeps a loaded machine green.
+wait_field() {
+  local name=$1 want=$2 s=
+  for _ in $(seq 40); do s=$(report); [[ $(field "$name" "$s") == "$want" ]] && return 0; sleep 0.1; done
+  echo "last report: $s"
+  return 1
+}
+
+# Waits until a file is there and not empty (about 4 s at most).
+wait_file() {
+  for _ in $(seq 40); do [[ -s $1 ]] && return 0; sleep 0.1; done
+  return 1
+}
+
 # Starts the accessibility bus for the program to come (skips, exit 77, without at-spi2-core or
 # python3-pyatspi). It runs in a process group of its own (it starts its own bus daemon), ended
 # with the script; its output stays off ours, so nothing it leaves holds the test's pipe open.

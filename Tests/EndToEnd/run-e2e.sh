@@ -35,25 +35,25 @@ done
 ls "$e2e_briefs"/*.md >/dev/null 2>&1 || fail "the welcome brief is not in the chosen folder"
 
 # Into the notch zone: opens; far away: closes.
-xdotool mousemove "$mid" 5; sleep 0.6
-s=$(report); [[ $(field expanded "$s") == true ]] || fail "hover did not open: $s"
-xdotool mousemove 20 $((screen_h - 20)); sleep 0.6
-s=$(report); [[ $(field expanded "$s") == false ]] || fail "leaving did not close: $s"
+xdotool mousemove "$mid" 5
+wait_field expanded true || fail "hover did not open"
+xdotool mousemove 20 $((screen_h - 20))
+wait_field expanded false || fail "leaving did not close"
 
 # The expand request opens it.
 sleep 1.3
-dbus-send --session --type=signal / quenlo.morvelle.expand; sleep 0.6
-s=$(report); [[ $(field expanded "$s") == true ]] || fail "expand request did not open: $s"
+dbus-send --session --type=signal / quenlo.morvelle.expand
+wait_field expanded true || fail "expand request did not open"
 # Held open for 5 s; a resting pointer does nothing, the next move after the hold closes it.
-xdotool mousemove 30 $((screen_h - 30)); sleep 5.5
-xdotool mousemove 40 $((screen_h - 40)); sleep 0.6
-s=$(report); [[ $(field expanded "$s") == false ]] || fail "did not close after the hold: $s"
+xdotool mousemove 30 $((screen_h - 30)); sleep 5.9
+xdotool mousemove 40 $((screen_h - 40))
+wait_field expanded false || fail "did not close after the hold"
 
 # A click inside the panel's frame but outside the drawn notch reaches the window beneath.
 sleep 1.3
 rm -f "$e2e_work/clicks"
-xdotool mousemove $((mid + 300)) 100 click 1; sleep 0.5
-[[ -s "$e2e_work/clicks" ]] || fail "click did not pass through the panel"
+xdotool mousemove $((mid + 300)) 100 click 1
+wait_file "$e2e_work/clicks" || fail "click did not pass through the panel"
 # A click on the drawn notch is the panel's own.
 rm -f "$e2e_work/clicks"
 xdotool mousemove "$mid" 10 click 1; sleep 0.5
@@ -67,13 +67,13 @@ xdotool mousemove "$mid" $((screen_h - 130)); sleep 0.3
 dbus-send --session --type=signal / quenlo.morvelle.expand; sleep 5.6
 s=$(report); [[ $(field expanded "$s") == true ]] || fail "expand request did not open: $s"
 rm -f "$e2e_work/clicks"
-xdotool click 1; sleep 0.5
-[[ -s "$e2e_work/clicks" ]] || fail "a press below the open card did not pass through the panel"
-s=$(report); [[ $(field expanded "$s") == false ]] || fail "a press through the open panel did not fold it: $s"
+xdotool click 1
+wait_file "$e2e_work/clicks" || fail "a press below the open card did not pass through the panel"
+wait_field expanded false || fail "a press through the open panel did not fold it"
 # A press on the open body stays ours, and the notch stays open.
 sleep 1.3
-xdotool mousemove "$mid" 10; sleep 0.6
-s=$(report); [[ $(field expanded "$s") == true ]] || fail "hover did not open: $s"
+xdotool mousemove "$mid" 10
+wait_field expanded true || fail "hover did not open"
 rm -f "$e2e_work/clicks"
 xdotool click 1; sleep 0.5
 [[ ! -s "$e2e_work/clicks" ]] || fail "a press on the open body went through to the window beneath"
@@ -91,11 +91,11 @@ for _ in $(seq 30); do
 done
 below_bar || fail "panel not below the bar: $(field panelFrame "$s")"
 sleep 1.3
-xdotool mousemove "$mid" 45; sleep 0.6
-s=$(report); [[ $(field expanded "$s") == true ]] || fail "hover below the bar did not open: $s"
-xdotool mousemove 20 $((screen_h - 20)); sleep 0.6
-s=$(report); [[ $(field expanded "$s") == false ]] || fail "leaving did not close under the bar: $s"
+xdotool mousemove "$mid" 45
+wait_field expanded true || fail "hover below the bar did not open"
+xdotool mousemove 20 $((screen_h - 20))
+wait_field expanded false || fail "leaving did not close under the bar"
 rm -f "$e2e_work/clicks"
-xdotool mousemove "$mid" 10 click 1; sleep 0.5
-[[ -s "$e2e_work/clicks" ]] || fail "a click on the bar's centre was taken by the panel"
+xdotool mousemove "$mid" 10 click 1
+wait_file "$e2e_work/clicks" || fail "a click on the bar's centre was taken by the panel"
 echo "end to end: all checks passed"

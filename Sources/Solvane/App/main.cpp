@@ -24,6 +24,7 @@
 #include "Solvane/ViewModel/NotchViewModel.h"
 #include "Solvane/ViewModel/ThemeStore.h"
 #include "Solvane/Welcome/Onboarding.h"
+#include "Solvane/Welcome/OnboardingWindowController.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -107,6 +108,9 @@ int main(int argc, char* argv[]) {
     environment.prepareEngine(engine);
     ViewModelNotchState notchState(viewModel, ThemeStore::shared());
     platform::DBusSingleInstance instance;
+    // The one tour window of the process, in the program's engine; the settings reach it too.
+    OnboardingWindowController onboarding(&engine);
+    OnboardingWindowController::setShared(&onboarding);
 
     std::unique_ptr<AppDelegate> delegate;
     AppServices services;
@@ -120,6 +124,7 @@ int main(int argc, char* argv[]) {
     services.installKeyMonitor = [&delegate, &app] { app.installEventFilter(new KeyMonitor(*delegate)); };
     services.registerLoginItem = [] { LoginItem::registerOnFirstRun(); };
     services.writeWelcomeBrief = [] { Onboarding::writeWelcomeBriefIfNeeded(); };
+    services.showOnboarding = [] { OnboardingWindowController::shared().show(); };
     services.makeController = [&] {
         auto panelFactory = [&](const NotchMetrics& metrics) { return makePanel(metrics, engine, environment); };
         return std::make_unique<NotchController>(notchState, panelFactory, center, Runtime::shared(),

@@ -5,7 +5,7 @@
 #include "Solvane/Cards/BriefColumnState.h"
 #include "Solvane/Cards/ItemSwipeCoordinator.h"
 #include "Solvane/Style/ViewStyle.h"
-#include "Support/BriefFixture.h"
+#include "Support/CardEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,9 +35,24 @@ QString briefOf8SectionsAnd60Bullets() {
     return md;
 }
 
-struct Scene {
+// The brief on real stores, as the program shows it today.
+struct BriefOnStores {
+    BriefOnStores() {
+        env.deliver({test::CardEnvironment::brief(QStringLiteral("2026-12-18"), QStringLiteral("Brief"),
+                                                  briefOf8SectionsAnd60Bullets())});
+    }
+    test::CardEnvironment env{test::CardEnvironment::Stores::real};
+};
+
+// The column's state alone, following the stores.
+struct ColumnOnStores : BriefOnStores {
+    ColumnOnStores() { column.setEnvironment(env.environment.get()); }
+    ~ColumnOnStores() { column.setEnvironment(nullptr); }
+    BriefColumnState column;
+};
+
+struct Scene : BriefOnStores {
     Scene() {
-        env.deliver({test::BriefEnvironment::brief(QStringLiteral("2026-12-18"), briefOf8SectionsAnd60Bullets())});
         ViewStyle::prepare(engine);
         component.setData("import QtQuick\nimport Solvane\nBriefColumn { width: 456; height: 640 }",
                           QUrl(QStringLiteral("bench.qml")));
@@ -51,7 +66,6 @@ struct Scene {
         return std::unique_ptr<QQuickItem>(item);
     }
 
-    test::BriefEnvironment env;
     QQmlEngine engine;
     QQmlComponent component{&engine};
     QQuickWindow window;
@@ -86,32 +100,24 @@ void BM_BriefColumnCreateAndFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BriefColumnCreateAndFirstFrame)->Unit(benchmark::kMillisecond);
 
-// What the column does on every publish of the flag store: all rows built again and diffed.
+// What the column does on a publish that concerns it: every row built again and diffed.
 void BM_BriefColumnStateRebuild(benchmark::State& state) {
-    test::BriefEnvironment env;
-    env.deliver({test::BriefEnvironment::brief(QStringLiteral("2026-12-18"), briefOf8SectionsAnd60Bullets())});
-    BriefColumnState column;
-    column.setEnvironment(env.environment.get());
-    for (auto _ : state) emit env.flags().hiddenChanged();
-    column.setEnvironment(nullptr);
+    ColumnOnStores s;
+    for (auto _ : state) emit s.env.vm->currentChanged();
 }
 BENCHMARK(BM_BriefColumnStateRebuild)->Unit(benchmark::kMicrosecond);
 
-// A PRIO flag set and taken away again: the flag store's change, save and publish, and the
-// column's rebuild.
+// A PRIO flag set and taken away again: the flag store's change, save and publish (most of it),
+// and the column's rebuild.
 void BM_BriefColumnStateFlagChange(benchmark::State& state) {
-    test::BriefEnvironment env;
-    env.deliver({test::BriefEnvironment::brief(QStringLiteral("2026-12-18"), briefOf8SectionsAnd60Bullets())});
-    BriefColumnState column;
-    column.setEnvironment(env.environment.get());
+    ColumnOnStores s;
     const BriefingItem item(QStringLiteral("**Bullet 12** follows up on the quarterly review at 10:12"));
     for (auto _ : state) {
-        env.flags().togglePrio(item);
+        s.env.flags().togglePrio(item);
         state.PauseTiming();
-        env.runtime.runUntilIdle();  // the writes of the save
+        s.env.runtime.runUntilIdle();  // the writes of the save
         state.ResumeTiming();
     }
-    column.setEnvironment(nullptr);
 }
 BENCHMARK(BM_BriefColumnStateFlagChange)->Unit(benchmark::kMicrosecond);
 

@@ -4,8 +4,8 @@
 #include "Foundation/Dispatch.h"
 #include "MorvelleCore/Flags/ItemFlagStore.h"
 #include "Solvane/Cards/InlineMarkdown.h"
-#include "Solvane/Cards/ItemBento.h"
 #include "Solvane/Cards/Recap.h"
+#include "Solvane/Integrations/MeetingWatcher.h"
 #include "Solvane/Motion/AnimationTransaction.h"
 #include "Solvane/Panel/NotchEnvironment.h"
 
@@ -137,11 +137,21 @@ void BriefColumnState::attach(NotchEnvironment* environment) {
         ItemFlagStore* flags = environment->flagStore();
         for (auto signal : {&ItemFlagStore::prioChanged, &ItemFlagStore::clearedChanged, &ItemFlagStore::hiddenChanged,
                             &ItemFlagStore::changed})
-            follow(flags, signal, [this] { rebuild(); });
+            follow(flags, signal, [this] { flagsChanged(); });
         m_swipe.setUndo(environment->undo());
     }
     setOnScreen(false);
     rebuild();
+}
+
+const BriefColumnState::BulletText& BriefColumnState::bulletText(const BriefingItem& item) const {
+    auto it = m_bulletTexts.find(item.markdown);
+    if (it == m_bulletTexts.end()) {
+        const QString display = ItemBento::displayMarkdown(item);
+        it = m_bulletTexts.insert(item.markdown, {display, shownTextOf(display), MeetingWatcher::joinURL(item.markdown),
+                                                  ItemBento::firstClockTime(item.markdown)});
+    }
+    return *it;
 }
 
 QList<KeyedListModel::Row> BriefColumnState::bulletRows(const QList<BriefingItem>& items, bool filterHidden,
@@ -153,11 +163,11 @@ QList<KeyedListModel::Row> BriefColumnState::bulletRows(const QList<BriefingItem
         if (filterHidden && flags && flags->isHidden(item.id)) continue;
         const bool prio = flags && flags->isPrio(item.id);
         const bool cleared = flags && flags->isCleared(item.id);
-        const QString display = ItemBento::displayMarkdown(item);
-        const std::optional<ItemBento::JoinInfo> join = ItemBento::joinInfo(item, now);
+        const BulletText& text = bulletText(item);
+        const bool imminent = text.link && ItemBento::isImminent(text.time, now);
         rows.append({item.id,
-                     {item.markdown, display, shownTextOf(display), prio, cleared, join ? join->url : QUrl(),
-                      join.has_value() && !cleared, join && join->imminent}});
+                     {item.markdown, text.display, text.name, prio, cleared, text.link.value_or(QUrl()),
+                      text.link.has_value() && !cleared, imminent}});
     }
     return rows;
 }
@@ -168,14 +178,27 @@ KeyedListModel* BriefColumnState::bulletModel(int sectionID) {
     return model;
 }
 
+void BriefColumnState::flagsChanged() {
+    const ItemFlagStore* flags = environment() ? environment()->flagStore() : nullptr;
+    if (flags && flags->prio() == m_builtPrio && flags->cleared() == m_builtCleared && flags->hidden() == m_builtHidden)
+        return;
+    rebuild();
+}
+
 void BriefColumnState::rebuild() {
+    const ItemFlagStore* flags = environment() ? environment()->flagStore() : nullptr;
     const std::optional<Briefing> current = m_vm ? m_vm->current() : std::nullopt;
     if (current != m_parsedBrief) {
         m_parsedBrief = current;
         m_parsed = current ? current->sections() : QList<BriefingSection>();
+        m_bulletTexts.clear();
+    }
+    if (flags) {
+        m_builtPrio = flags->prio();
+        m_builtCleared = flags->cleared();
+        m_builtHidden = flags->hidden();
     }
     const QList<BriefingSection>& all = m_parsed;
-    const ItemFlagStore* flags = environment() ? environment()->flagStore() : nullptr;
     const IsHidden isHidden = [flags](const QString& key) { return flags && flags->isHidden(key); };
     const Instant now = Runtime::shared().now();
 

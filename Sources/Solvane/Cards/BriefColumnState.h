@@ -2,7 +2,9 @@
 
 #include "Foundation/Instant.h"
 #include "MorvelleCore/Briefs/Briefing.h"
+#include "MorvelleCore/Flags/ItemFlagStore.h"
 #include "Solvane/Cards/CardState.h"
+#include "Solvane/Cards/ItemBento.h"
 #include "Solvane/Cards/ItemSwipeCoordinator.h"
 #include "Solvane/Cards/KeyedListModel.h"
 
@@ -128,6 +130,7 @@ protected:
 
 private:
     void rebuild();
+    void flagsChanged();
     QList<KeyedListModel::Row> bulletRows(const QList<BriefingItem>& items, bool filterHidden, Instant now) const;
     KeyedListModel* bulletModel(int sectionID);
     void setOnScreen(bool on);
@@ -140,9 +143,24 @@ private:
     QHash<int, KeyedListModel*> m_bulletModels;
     QPointer<NotchViewModel> m_vm;
 
-    // The shown brief's sections, parsed again only when the brief changes.
+    // The shown brief's sections, parsed again only when the brief changes, and what each bullet's
+    // markdown shows (its text, its name for screen readers, its meeting link and time), read
+    // once per brief.
     std::optional<Briefing> m_parsedBrief;
     QList<BriefingSection> m_parsed;
+    struct BulletText {
+        QString display;
+        QString name;
+        std::optional<QUrl> link;
+        std::optional<ItemBento::ClockTime> time;
+    };
+    mutable QHash<QString, BulletText> m_bulletTexts;
+    const BulletText& bulletText(const BriefingItem& item) const;
+    // The flags the rows were last built from: a store's publish that changed none of them (one
+    // edit publishes each of its maps) builds nothing.
+    ItemFlagStore::TextMap m_builtPrio;
+    ItemFlagStore::TextMap m_builtCleared;
+    ItemFlagStore::KeySet m_builtHidden;
 
     std::optional<int> m_openID = 0;
     bool m_hasSections = false;

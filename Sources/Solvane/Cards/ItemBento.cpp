@@ -91,22 +91,29 @@ QString displayMarkdown(const BriefingItem& item) {
     return text::trimmed(out);
 }
 
-std::optional<JoinInfo> joinInfo(const BriefingItem& item, Instant now, const QString& zoneId) {
-    const std::optional<QUrl> url = MeetingWatcher::joinURL(item.markdown);
-    if (!url) return std::nullopt;
-    JoinInfo info{*url, false};
-    const std::optional<Regex::Match> time = clockTime().firstMatch(item.markdown);
-    if (!time) return info;
+std::optional<ClockTime> firstClockTime(const QString& markdown) {
+    const std::optional<Regex::Match> time = clockTime().firstMatch(markdown);
+    if (!time) return std::nullopt;
     const QString found = time->text();
     const qsizetype colon = found.indexOf(u':');
     const std::optional<int> h = decimal(QStringView(found).left(colon));
     const std::optional<int> m = decimal(QStringView(found).mid(colon + 1));
-    if (!h || !m || *h > 23 || *m > 59) return info;
-    const std::optional<Instant> target = todayAt(*h, *m, now, zoneId);
-    if (!target) return info;
+    if (!h || !m) return std::nullopt;
+    return ClockTime{*h, *m};
+}
+
+bool isImminent(const std::optional<ClockTime>& time, Instant now, const QString& zoneId) {
+    if (!time || time->hour > 23 || time->minute > 59) return false;
+    const std::optional<Instant> target = todayAt(time->hour, time->minute, now, zoneId);
+    if (!target) return false;
     const double t = *target - now;
-    info.imminent = t > -kTrailAfter && t < kLeadBefore;
-    return info;
+    return t > -kTrailAfter && t < kLeadBefore;
+}
+
+std::optional<JoinInfo> joinInfo(const BriefingItem& item, Instant now, const QString& zoneId) {
+    const std::optional<QUrl> url = MeetingWatcher::joinURL(item.markdown);
+    if (!url) return std::nullopt;
+    return JoinInfo{*url, isImminent(firstClockTime(item.markdown), now, zoneId)};
 }
 
 double xOffset(const QString& key, bool hovered, const QString& hoveredKey, double swipeX) {

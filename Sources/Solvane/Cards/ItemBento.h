@@ -26,6 +26,17 @@ struct JoinInfo {
 // (today, in the zone) until 2 hours after it, both ends excluded.
 std::optional<JoinInfo> joinInfo(const BriefingItem& item, Instant now, const QString& zoneId = {});
 
+// The first "h:mm" or "hh:mm" of the text as read ("1234:56" reads 34:56); absent without one.
+struct ClockTime {
+    int hour = 0;
+    int minute = 0;
+    bool operator==(const ClockTime&) const = default;
+};
+std::optional<ClockTime> firstClockTime(const QString& markdown);
+// Whether now lies in the imminent window of that time today; a time that names no hour or
+// minute of a day never does.
+bool isImminent(const std::optional<ClockTime>& time, Instant now, const QString& zoneId = {});
+
 // The swiped distance when this bullet is the hovered one (bullets sharing a key move together).
 double xOffset(const QString& key, bool hovered, const QString& hoveredKey, double swipeX);
 

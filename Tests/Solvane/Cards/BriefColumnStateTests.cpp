@@ -2,7 +2,7 @@
 
 #include "MorvelleCore/Flags/ItemFlagStore.h"
 #include "Solvane/Motion/AnimationTransaction.h"
-#include "Support/BriefFixture.h"
+#include "Support/CardFixture.h"
 #include "Support/FlagStoreSupport.h"
 
 #include <QJsonArray>
@@ -160,11 +160,13 @@ TEST(BriefColumnMissed, OnlyTheBriefOfTodayOnScreen) {
 
 namespace {
 
-class BriefColumnStateTest : public ::testing::Test, protected test::BriefEnvironment {
+class BriefColumnStateTest : public test::CardFixture {
 protected:
-    BriefColumnStateTest() { column.setEnvironment(environment.get()); }
+    BriefColumnStateTest() : CardFixture(Stores::real) { column.setEnvironment(environment.get()); }
     ~BriefColumnStateTest() override { column.setEnvironment(nullptr); }
-    void show(const QString& markdown, const QString& day = kToday) { deliver({brief(day, markdown)}); }
+    void show(const QString& markdown, const QString& day = kToday) {
+        deliver({brief(day, QStringLiteral("Brief"), markdown)});
+    }
     KeyedListModel& bulletsOf(int section) { return *column.bulletsOf(section); }
     QStringList sectionKeys() { return keysOf(*column.sections()); }
     bool isOpen(const QString& key) {

@@ -2,7 +2,7 @@
 
 #include "MorvelleCore/Flags/ItemFlagStore.h"
 #include "Solvane/Motion/AnimationTransaction.h"
-#include "Support/BriefFixture.h"
+#include "Support/CardFixture.h"
 
 #include <QJsonArray>
 
@@ -34,9 +34,9 @@ ScrollSample notch(double dy = -15) {
 
 const QString kMarkdown = QStringLiteral("**Ship** the notch build");
 
-class ItemSwipeCoordinatorTest : public ::testing::Test, protected test::BriefEnvironment {
+class ItemSwipeCoordinatorTest : public test::CardFixture {
 protected:
-    ItemSwipeCoordinatorTest() {
+    ItemSwipeCoordinatorTest() : CardFixture(Stores::real) {
         swipe.setFlags(&flags());
         swipe.setUndo(&undo);
     }

@@ -19,43 +19,54 @@
 
 namespace morvelle::test {
 
-// The brief's views over the REAL todo and flag stores in a temporary briefings folder (so
-// itemflags.json, feedback.json and todos.json are written), on a virtual clock at 09:00 on
-// Friday 18 December 2026, with fakes behind the clipboard, link, drag and undo seams.
-class BriefEnvironment {
+// The card's environment on a virtual clock at 09:00 on Friday 18 December 2026: the view model
+// over fake stores and a fake folder, or over the REAL todo and flag stores in a temporary
+// briefings folder (so itemflags.json, feedback.json and todos.json are written); the real
+// meeting watcher and now playing over fake calendars and players; fakes behind every seam the
+// card's actions reach.
+class CardEnvironment {
 public:
-    BriefEnvironment() {
+    enum class Stores { fakes, real };
+
+    explicit CardEnvironment(Stores stores = Stores::fakes) {
         Runtime::setShared(&runtime);
-        world.folder = makeTempFolder(QStringLiteral("briefs"));
-        NotchServices services = world.services(&calendar);
-        services.openTodoStore = adapters::openTodoStore;
-        services.openFlagStore = adapters::openFlagStore;
-        vm = std::make_unique<NotchViewModel>(std::move(services), runtime, center);
-        vm->start();
+        NotchServices services;
+        if (stores == Stores::real) {
+            world.folder = makeTempFolder(QStringLiteral("briefs"));
+            services = world.services(&calendar);
+            services.openTodoStore = adapters::openTodoStore;
+            services.openFlagStore = adapters::openFlagStore;
+        } else {
+            services = world.services(&calendar);
+        }
         NotchSeams seams;
         seams.undo = &undo;
         seams.clipboard = &clipboard;
         seams.urlOpener = &urlOpener;
         seams.dragSource = &dragSource;
-        seams.showSettings = [] {};
+        seams.showSettings = [this] { ++settingsShown; };
+        vm = std::make_unique<NotchViewModel>(std::move(services), runtime, center);
+        vm->start();
         environment =
             std::make_unique<NotchEnvironment>(*vm, integrations.meetings, integrations.nowPlaying, std::move(seams));
         runtime.runUntilIdle();
     }
-    ~BriefEnvironment() {
+    virtual ~CardEnvironment() {
         environment.reset();
         vm.reset();
         runtime.runUntilIdle();
         Runtime::setShared(nullptr);
     }
 
+    // A new list of briefs from the folder, newest first.
     void deliver(const QList<Briefing>& briefs) {
         world.providers.last()->deliver(briefs);
         runtime.runUntilIdle();
     }
-    static Briefing brief(const QString& day, const QString& markdown, const QString& title = QStringLiteral("Brief")) {
+    static Briefing brief(const QString& day, const QString& title, const QString& markdown) {
         return {day + QStringLiteral(".md"), *dates::parseDay(day), title, markdown};
     }
+    // With real stores only.
     ItemFlagStore& flags() { return *environment->flagStore(); }
     TodoStore& todos() { return *environment->todoStore(); }
     // A store file of the folder as JSON, after the pending writes.
@@ -73,6 +84,7 @@ public:
     platform::FakeClipboard clipboard;
     platform::FakeUrlOpener urlOpener;
     platform::FakeTextDragSource dragSource;
+    int settingsShown = 0;
     std::unique_ptr<NotchViewModel> vm;
     std::unique_ptr<NotchEnvironment> environment;
 };

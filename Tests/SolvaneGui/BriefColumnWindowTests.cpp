@@ -309,7 +309,14 @@ TEST_F(BriefSwipeWindow, TheAccordionAndItsBadges) {
     EXPECT_TRUE(hot->property("open").toBool());
     EXPECT_FALSE(bullet(kShip));
     EXPECT_TRUE(childNamed(hot, "sectionIntro")->isVisible());
-    click(childNamed(hot, "sectionHeader"));
+    // Anywhere on the header row counts, the gap between the title and the badge too.
+    QQuickItem* header = childNamed(hot, "sectionHeader");
+    const QPointF gap = header->mapToScene(QPointF(header->width() * 0.7, header->height() / 2));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, gap, scene->view().mapToGlobal(gap), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&scene->view(), &e);
+    }
     settle();
     EXPECT_FALSE(hot->property("open").toBool());
 }

@@ -1,77 +1,67 @@
 // morvelle-brief-dump FILE: parses one brief file as the briefings folder does and prints it as
 // one JSON object (sections, items with their keys and todo texts, action items), or null when
 // the file gives no brief.
+#include "Foundation/JsonWriter.h"
 #include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonValue>
 #include <QStringList>
 
 #include <cstdio>
-#include <utility>
-#include <vector>
 
 namespace {
 
 using namespace morvelle;
 
-// A JSON value already written out; objects keep their keys in the order given.
-struct Json {
-    QByteArray text;
+// Sends what the writer holds once it is a good piece, so a long brief never builds its whole JSON.
+void flush(json::Writer& w, qsizetype atLeast) {
+    const QByteArrayView text = w.written();
+    if (text.size() < atLeast) return;
+    std::fwrite(text.data(), 1, static_cast<size_t>(text.size()), stdout);
+    w.discardWritten();
+}
 
-    static Json scalar(const QJsonValue& v) {
-        const QByteArray array = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
-        return {array.mid(1, array.size() - 2)};
-    }
-    static Json object(const std::vector<std::pair<const char*, Json>>& fields, int depth) {
-        if (fields.empty()) return {"{}"};
-        QByteArray out = "{\n";
-        for (size_t i = 0; i < fields.size(); ++i) {
-            out += indent(depth + 1) + scalar(QString::fromUtf8(fields[i].first)).text + ": " + fields[i].second.text;
-            out += i + 1 < fields.size() ? ",\n" : "\n";
-        }
-        return {out + indent(depth) + "}"};
-    }
-    static Json array(const std::vector<Json>& items, int depth) {
-        if (items.empty()) return {"[]"};
-        QByteArray out = "[\n";
-        for (size_t i = 0; i < items.size(); ++i)
-            out += indent(depth + 1) + items[i].text + (i + 1 < items.size() ? ",\n" : "\n");
-        return {out + indent(depth) + "]"};
-    }
-    static QByteArray indent(int depth) { return QByteArray(depth * 2, ' '); }
-};
-
-Json dump(const Briefing& brief) {
-    std::vector<Json> sections;
+void dump(json::Writer& w, const Briefing& brief) {
+    constexpr qsizetype kPiece = 64 * 1024;
+    w.beginObject();
+    w.key(u"id").string(brief.id);
+    w.key(u"date").number(brief.date);
+    w.key(u"title").string(brief.title);
+    w.key(u"dateLabel").string(brief.dateLabel());
+    w.key(u"sections").beginArray();
     for (const BriefingSection& section : brief.sections()) {
-        std::vector<Json> items;
-        for (const BriefingItem& item : section.items)
-            items.push_back(Json::object({{"id", Json::scalar(item.id)},
-                                          {"markdown", Json::scalar(item.markdown)},
-                                          {"suggestedTodoText", Json::scalar(item.suggestedTodoText())}},
-                                         4));
-        sections.push_back(Json::object({{"id", Json::scalar(section.id)},
-                                         {"title", Json::scalar(section.title)},
-                                         {"intro", Json::scalar(section.intro)},
-                                         {"items", Json::array(items, 3)}},
-                                        2));
+        w.beginObject();
+        w.key(u"id").number(section.id);
+        w.key(u"title").string(section.title);
+        w.key(u"intro").string(section.intro);
+        w.key(u"items").beginArray();
+        for (const BriefingItem& item : section.items) {
+            w.beginObject();
+            w.key(u"id").string(item.id);
+            w.key(u"markdown").string(item.markdown);
+            w.key(u"suggestedTodoText").string(item.suggestedTodoText());
+            w.endObject();
+            flush(w, kPiece);
+        }
+        w.endArray();
+        w.endObject();
     }
-    std::vector<Json> actions;
-    for (const BriefingActionItem& action : brief.actionItems())
-        actions.push_back(Json::object({{"text", Json::scalar(action.text)},
-                                        {"tag", action.tag ? Json::scalar(*action.tag) : Json{"null"}},
-                                        {"done", Json::scalar(action.done)}},
-                                       2));
-    return Json::object({{"id", Json::scalar(brief.id)},
-                         {"date", Json::scalar(brief.date)},
-                         {"title", Json::scalar(brief.title)},
-                         {"dateLabel", Json::scalar(brief.dateLabel())},
-                         {"sections", Json::array(sections, 1)},
-                         {"actionItems", Json::array(actions, 1)}},
-                        0);
+    w.endArray();
+    w.key(u"actionItems").beginArray();
+    for (const BriefingActionItem& action : brief.actionItems()) {
+        w.beginObject();
+        w.key(u"text").string(action.text);
+        w.key(u"tag");
+        if (action.tag)
+            w.string(*action.tag);
+        else
+            w.null();
+        w.key(u"done").boolean(action.done);
+        w.endObject();
+        flush(w, kPiece);
+    }
+    w.endArray();
+    w.endObject();
 }
 
 }  // namespace
@@ -84,8 +74,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::optional<Briefing> brief = detail::parseBriefFile(args.at(1));
-    const QByteArray out = brief ? dump(*brief).text : QByteArray("null");
-    std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+    json::Writer w(json::Writer::Style::Pretty);
+    if (brief)
+        dump(w, *brief);
+    else
+        w.null();
+    flush(w, 0);
     std::fputc('\n', stdout);
     return 0;
 }

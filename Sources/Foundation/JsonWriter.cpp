@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -170,22 +169,30 @@ char* escaped(char* out, char16_t u) {
     }
 }
 
-constexpr qsizetype kBlock = 16;
+constexpr unsigned escapes = 1, surrogates = 2, wide = 4;
 
-// Whether any of kBlock units needs a look: a control character, a quote, a backslash or a
-// surrogate. Four units a word at a time with the usual tests for a lane below a value, which
-// are exact for "some lane", so there is no branch per unit.
-bool anyToLookAt(const char16_t* units) {
-    constexpr uint64_t ones = 0x0001000100010001, high = 0x8000800080008000;
-    const auto below = [](uint64_t x, uint64_t n) { return (x - ones * n) & ~x & high; };
-    uint64_t found = 0;
-    for (qsizetype k = 0; k < kBlock; k += 4) {
-        uint64_t w;
-        std::memcpy(&w, units + k, sizeof w);
-        found |= below(w, 0x20) | below(w ^ (ones * u'"'), 1) | below(w ^ (ones * u'\\'), 1) |
-                 below((w & (ones * 0xF800)) ^ (ones * 0xD800), 1);
+// What a text holds, in one pass without early exit or branches, so the loop becomes vector code:
+// units JSON escapes (quote, backslash, control characters), surrogates, units that are not ASCII.
+unsigned kindOf(const char16_t* units, qsizetype n) {
+    unsigned escape = 0, surrogate = 0, notAscii = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned u = units[i];
+        escape |= (u < 0x20) | (u == u'"') | (u == u'\\');
+        surrogate |= (u & 0xF800) == 0xD800;
+        notAscii |= u >= 0x80;
     }
-    return found != 0;
+    return (escape ? escapes : 0u) | (surrogate ? surrogates : 0u) | (notAscii ? wide : 0u);
+}
+
+// Whether every surrogate of the text stands in a pair.
+bool surrogatesPaired(const char16_t* units, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i) {
+        if (QChar::isHighSurrogate(units[i]) && i + 1 < n && QChar::isLowSurrogate(units[i + 1]))
+            ++i;
+        else if (QChar::isSurrogate(units[i]))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -193,18 +200,20 @@ bool anyToLookAt(const char16_t* units) {
 void Writer::appendString(QStringView s) {
     // At most 6 bytes per UTF-16 unit (\uXXXX), plus the quotes: write into the reserved tail.
     const qsizetype n = s.size();
+    const char16_t* units = s.utf16();
     char* out = grow(n * 6 + 2);
     *out++ = '"';
-    // Runs that need no escape go to Qt's UTF-8 encoder whole, which copies ASCII at vector speed.
-    const char16_t* units = s.utf16();
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < n;) {
-        // A block without a unit to look at is passed over whole.
-        if (i + kBlock <= n && !anyToLookAt(units + i)) {
-            i += kBlock;
-            continue;
-        }
-        for (const qsizetype end = std::min(n, i + kBlock); i < end; ++i) {
+    const unsigned kind = kindOf(units, n);
+    if (!(kind & escapes) && !(kind & wide)) {
+        // ASCII with nothing to escape, nearly every key and much of any text.
+        for (qsizetype i = 0; i < n; ++i) out[i] = static_cast<char>(units[i]);
+        out += n;
+    } else if (!(kind & escapes) && (!(kind & surrogates) || surrogatesPaired(units, n))) {
+        out = m_utf8.appendToBuffer(out, s);
+    } else {
+        // Runs without an escape go to the encoder whole; a lone surrogate is escaped, not replaced.
+        qsizetype run = 0;
+        for (qsizetype i = 0; i < n; ++i) {
             const char16_t u = units[i];
             if (u >= 0x20 && u != u'"' && u != u'\\' && !QChar::isSurrogate(u)) continue;
             if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
@@ -215,8 +224,8 @@ void Writer::appendString(QStringView s) {
             out = escaped(out, u);
             run = i + 1;
         }
+        out = m_utf8.appendToBuffer(out, s.sliced(run));
     }
-    out = m_utf8.appendToBuffer(out, s.sliced(run));
     *out++ = '"';
     shrinkTo(out);
 }

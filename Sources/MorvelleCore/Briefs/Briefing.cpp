@@ -244,15 +244,15 @@ bool hasAtLeastCharacters(QStringView s, qsizetype n) {
     return true;
 }
 
-// The first " — " of s that is whole characters, or -1. Its spaces start and end it: after a
-// space, an ASCII unit (or the end) begins a character, and before one only a unit that is not
-// ASCII can hold it (a prepended mark).
+// The first " — " of s that is whole characters, or -1.
 qsizetype indexOfDashSeparator(QStringView s) {
     for (qsizetype dash = findUnit(s, 1, u'\u2014'); dash + 1 < s.size(); dash = findUnit(s, dash + 1, u'\u2014')) {
         if (s[dash - 1] != u' ' || s[dash + 1] != u' ') continue;
-        const qsizetype i = dash - 1, end = dash + 2;
-        if ((i == 0 || s[i - 1].unicode() < 0x80) && (end == s.size() || s[end].unicode() < 0x80)) return i;
-        return text::indexOfWhole(s, u" \u2014 ", i);
+        // Whole when a character starts at the first space and one ends after the last: asked
+        // there only, not of every character before.
+        const qsizetype start = dash - 1, end = dash + 2;
+        const bool before = start == 0 || s[start - 1].unicode() < 0x80 || text::isCharacterBoundary(s, start);
+        if (before && (end == s.size() || text::isCharacterBoundary(s, end))) return start;
     }
     return -1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -174,12 +175,13 @@ constexpr unsigned escapes = 1, surrogates = 2, wide = 4;
 // What a text holds, in one pass without early exit or branches, so the loop becomes vector code:
 // units JSON escapes (quote, backslash, control characters), surrogates, units that are not ASCII.
 unsigned kindOf(const char16_t* units, qsizetype n) {
-    unsigned escape = 0, surrogate = 0, notAscii = 0;
+    // 16-bit flags, so the vectors hold eight units, not four.
+    uint16_t escape = 0, surrogate = 0, notAscii = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const unsigned u = units[i];
-        escape |= (u < 0x20) | (u == u'"') | (u == u'\\');
-        surrogate |= (u & 0xF800) == 0xD800;
-        notAscii |= u >= 0x80;
+        const uint16_t u = units[i];
+        escape |= uint16_t(uint16_t(u < 0x20) | uint16_t(u == u'"') | uint16_t(u == u'\\'));
+        surrogate |= uint16_t((u & 0xF800) == 0xD800);
+        notAscii |= uint16_t(u >= 0x80);
     }
     return (escape ? escapes : 0u) | (surrogate ? surrogates : 0u) | (notAscii ? wide : 0u);
 }

@@ -4,8 +4,7 @@
 #include "Foundation/JsonWriter.h"
 #include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 
-#include <QCoreApplication>
-#include <QStringList>
+#include <QFile>
 
 #include <cstdio>
 
@@ -67,13 +66,13 @@ void dump(json::Writer& w, const Briefing& brief) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 2) {
+    // No application object: nothing here needs an event loop, and making one is a good part of
+    // the start of a short run.
+    if (argc != 2) {
         std::fprintf(stderr, "usage: morvelle-brief-dump FILE\n");
         return 2;
     }
-    const std::optional<Briefing> brief = detail::parseBriefFile(args.at(1));
+    const std::optional<Briefing> brief = detail::parseBriefFile(QFile::decodeName(argv[1]));
     json::Writer w(json::Writer::Style::Pretty);
     if (brief)
         dump(w, *brief);

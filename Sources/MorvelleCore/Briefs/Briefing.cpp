@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -156,32 +157,45 @@ namespace {
 struct KeyOutput {
     char16_t* d;
     qsizetype length = 0;
-    bool gap = false;
+    bool gap = false;  // a dash is due before the next kept unit (once the key has begun)
 };
+
+// One ASCII unit into the key, without a branch on its kind (whose mix in prose no predictor
+// guesses). `started` is kept apart from length so that each step adds to length and no more.
+inline void keyAsciiUnit(char16_t u, char16_t* d, qsizetype& length, unsigned& started, unsigned& pending) {
+    const char16_t k = kAsciiKey[u];
+    const unsigned keep = k != 0;
+    d[length] = u'-';
+    length += keep & pending;
+    d[length] = k;
+    length += keep;
+    started |= keep;
+    pending = (keep ^ 1u) & started;
+}
 
 // Keys the run of ASCII units from p[i] on, until a unit that is not ASCII or the end; returns
 // where it stopped, or -1 once the key holds more than `limit` units. A function of its own, so
-// the loop keeps everything in registers, and without branches on the kind of unit, whose mix in
-// prose no predictor guesses.
+// the loop keeps everything in registers. Eight units known to be ASCII go without a test each,
+// and the limit is looked at after them: the key only grows, so its first units stay right.
 Q_NEVER_INLINE qsizetype keyAsciiRun(const char16_t* p, qsizetype i, qsizetype n, KeyOutput& out, qsizetype limit) {
     char16_t* const d = out.d;
     qsizetype length = out.length;
-    bool gap = out.gap;
-    // Whether the key has begun, kept apart from length so each step adds to it and no more.
-    bool started = length > 0;
+    unsigned started = length > 0;
+    unsigned pending = out.gap && started;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t low, high;
+        std::memcpy(&low, p + i, sizeof low);
+        std::memcpy(&high, p + i + 4, sizeof high);
+        if ((low | high) & 0xFF80FF80FF80FF80) break;
+        for (qsizetype k = 0; k < 8; ++k) keyAsciiUnit(p[i + k], d, length, started, pending);
+        if (length > limit) return -1;
+    }
     for (; i < n && p[i] < 0x80; ++i) {
-        const char16_t k = kAsciiKey[p[i]];
-        const bool keep = k != 0;
-        d[length] = u'-';
-        length += keep & gap & started;
-        d[length] = k;
-        length += keep;
-        started |= keep;
-        gap = !keep;
+        keyAsciiUnit(p[i], d, length, started, pending);
         if (length > limit) return -1;
     }
     out.length = length;
-    out.gap = gap;
+    out.gap = pending;
     return i;
 }
 

@@ -10,7 +10,6 @@
 
 #include "MorvelleCore/Flags/ItemFlagStore.h"
 
-#include <QFile>
 #include <QJsonDocument>
 
 #include <memory>
@@ -19,11 +18,6 @@ namespace {
 
 using namespace morvelle;
 using fuzz::check;
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 ItemFlagStore::Persisted stateOf(const ItemFlagStore& store) {
     return {store.prio(), store.cleared(), store.hidden(), store.dates(), store.firstFlagged()};
@@ -39,10 +33,10 @@ void checkState(const ItemFlagStore& store) {
 
 void checkFiles(const ItemFlagStore& store, const QString& folder) {
     const std::optional<ItemFlagStore::Persisted> saved =
-        ItemFlagStore::Persisted::decode(fileBytes(folder + QStringLiteral("/itemflags.json")));
+        ItemFlagStore::Persisted::decode(test::readFile(folder + QStringLiteral("/itemflags.json")));
     check(saved.has_value(), "a save decodes");
     check(*saved == stateOf(store), "a save holds the flags");
-    const QJsonDocument feedback = QJsonDocument::fromJson(fileBytes(folder + QStringLiteral("/feedback.json")));
+    const QJsonDocument feedback = QJsonDocument::fromJson(test::readFile(folder + QStringLiteral("/feedback.json")));
     check(feedback.isObject(), "feedback.json is a JSON object");
 }
 
@@ -68,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stage.runtime().runUntilIdle();
     checkState(*store);
     checkFiles(*store, stage.folder());
-    if (!firstDecodes) check(fileBytes(backup) == first, "an undecodable file is kept before the first save");
+    if (!firstDecodes) check(test::readFile(backup) == first, "an undecodable file is kept before the first save");
 
     // Another writer replaces the file; the next check reads it.
     const ItemFlagStore::Persisted before = stateOf(*store);
@@ -91,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkState(*store);
     checkFiles(*store, stage.folder());
     if (!secondDecodes)
-        check(fileBytes(backup) == second, "an undecodable outside change is kept before the next save");
+        check(test::readFile(backup) == second, "an undecodable outside change is kept before the next save");
 
     store.reset();
     stage.runtime().runUntilIdle();

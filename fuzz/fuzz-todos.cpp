@@ -8,7 +8,6 @@
 
 #include "MorvelleCore/Todos/TodoStore.h"
 
-#include <QFile>
 
 #include <memory>
 
@@ -55,11 +54,6 @@ void checkSave(const QByteArray& saved, const TodoStore& store) {
     check(back->dismissed.value_or(QStringList()) == store.dismissed(), "a save holds the dismissed texts");
 }
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -83,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stage.runtime().runUntilIdle();
     checkSave(lastSave, *store);
     const bool firstDecodes = TodoStore::Persisted::decode(first).has_value();
-    if (!firstDecodes) check(fileBytes(backup) == first, "an undecodable file is kept before the first save");
+    if (!firstDecodes) check(test::readFile(backup) == first, "an undecodable file is kept before the first save");
 
     // Another writer replaces the file; the next check reads it.
     expected = shown(*store);
@@ -100,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         stage.runtime().runUntilIdle();
         checkSave(lastSave, *store);
         if (!TodoStore::Persisted::decode(second).has_value())
-            check(fileBytes(backup) == second, "an undecodable outside change is kept before the next save");
+            check(test::readFile(backup) == second, "an undecodable outside change is kept before the next save");
     }
     store.reset();
     stage.runtime().runUntilIdle();

@@ -332,6 +332,13 @@ QString trimmed(const QString& s) {
     return trimString(s, trimmed(QStringView(s)));
 }
 
+QStringView trimmedAsciiWhitespace(QStringView s) {
+    const auto white = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    while (!s.isEmpty() && white(s.front())) s = s.sliced(1);
+    while (!s.isEmpty() && white(s.back())) s.chop(1);
+    return s;
+}
+
 QStringView trimmedWhitespaceAndNewlines(QStringView s) {
     return trimWith(s, [](char32_t c) { return blankOrLineBreak(c); });
 }

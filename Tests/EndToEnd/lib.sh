@@ -59,3 +59,18 @@ e2e_open() {
   for _ in $(seq 20); do s=$(report); [[ $(field expanded "$s") == true ]] && return 0; sleep 0.1; done
   fail "did not open: $s"
 }
+
+# Polls the report until a member has the value (about 4 s at most); on failure prints the last
+# report. Waiting for the program instead of sleeping a fixed time keeps a loaded machine green.
+wait_field() {
+  local name=$1 want=$2 s=
+  for _ in $(seq 40); do s=$(report); [[ $(field "$name" "$s") == "$want" ]] && return 0; sleep 0.1; done
+  echo "last report: $s"
+  return 1
+}
+
+# Waits until a file is there and not empty (about 4 s at most).
+wait_file() {
+  for _ in $(seq 40); do [[ -s $1 ]] && return 0; sleep 0.1; done
+  return 1
+}

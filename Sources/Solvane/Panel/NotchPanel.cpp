@@ -63,6 +63,13 @@ void NotchPanel::close() {
     QQuickView::close();
 }
 
+QRectF NotchPanel::bodyFrame() const {
+    if (m_shape.isEmpty()) return {};
+    // The input shape hangs from the frame's top edge, y down; the frame is y up.
+    const double top = m_frame.y() + m_frame.height();
+    return QRectF(m_frame.x() + m_shape.x(), top - m_shape.y() - m_shape.height(), m_shape.width(), m_shape.height());
+}
+
 void NotchPanel::setInteractiveRect(const QRectF& rect) {
     const QRect shape = rect.toAlignedRect().intersected(QRect(QPoint(0, 0), size()));
     if (shape == m_shape) return;

@@ -1,14 +1,18 @@
 // The user-defaults file (defaults.json) as the program reads it: the file defaults at start, every
 // setting through its typed reader, the look the theme store derives from them and the briefings
-// folder. Besides "no crash, no hang" it checks that a write keeps every value the file held: the
-// next start reads them back unchanged.
+// folder. Besides "no crash, no hang" it checks that nothing readable is lost: a whole file is held
+// as it is and a broken one for every member that still reads (what is salvaged of a whole file is
+// all of it), a broken file is kept before the first write, and a write keeps every value held, so
+// the next start reads them back unchanged.
 //
 // Input: the file.
 #include "FuzzSupport.h"
 
+#include "Foundation/Json.h"
 #include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "PlatformCore/Defaults/JsonFileUserDefaults.h"
 #include "PlatformCore/Defaults/Settings.h"
+#include "PlatformCore/FileSystem/Files.h"
 #include "Solvane/ViewModel/ThemeStore.h"
 
 #include <QJsonDocument>
@@ -62,20 +66,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = stage.folder() + QStringLiteral("/morvelle/defaults.json");
     stage.writeOutside(path, bytes);
 
+    const std::optional<QJsonObject> whole = json::parseObject(bytes);
+    const std::optional<QJsonObject> salvaged = json::salvageObject(bytes);
+    if (whole) check(salvaged == whole, "what is salvaged of a whole file is all of it");
+
     platform::JsonFileUserDefaults defaults(path);
     readEverything(defaults);
+    // What the program holds: the file, or what could be salvaged of it.
+    const std::optional<QJsonObject> held = whole ? whole : salvaged;
+    if (held) check(QJsonObject::fromVariantMap(defaults.stored()) == *held, "every member that reads is held");
 
-    // A setting written: the next start finds it, and every value the file held besides.
+    // A setting written: the next start finds it, and every value held besides; a file that did
+    // not read whole is kept as it was, once, before the first write.
     settings::didCompleteOnboarding.write(true, defaults);
+    if (!whole)
+        check(test::readFile(platform::files::backupPath(path)) == bytes, "a broken file is kept before a write");
     platform::JsonFileUserDefaults next(path);
     check(settings::didCompleteOnboarding.stored(next) == true, "a written setting is read back");
-    const QJsonDocument file = QJsonDocument::fromJson(bytes);
-    if (file.isObject()) {
-        const QJsonObject held = file.object();
-        for (auto it = held.begin(); it != held.end(); ++it)
-            check(QJsonValue::fromVariant(next.value(it.key())) == QJsonValue::fromVariant(defaults.value(it.key())),
-                  "a write keeps every value of the file");
-    }
+    check(next.stored() == defaults.stored(), "a write keeps every value held");
     readEverything(next);
     return 0;
 }

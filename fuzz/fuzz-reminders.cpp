@@ -1,12 +1,15 @@
 // The pending reminders file of the notification scheduler (pending-notifications.json) as it is read
 // at start, with every trigger's next fire worked out. Besides "no crash, no hang" it checks that
 // identifiers stay unique, that after a check no request left is due (none fires again and again),
-// and that the file written keeps every pending request: the next start reads the same list.
+// that a broken file is kept before the first save, and that the file written keeps every pending
+// request: the next start reads the same list.
 //
 // Input: the file.
 #include "FuzzSupport.h"
 
+#include "Foundation/Json.h"
 #include "Platform/Notifications/NotificationScheduler.h"
+#include "PlatformCore/FileSystem/Files.h"
 
 #include <QSet>
 
@@ -31,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stage.reset();
     ManualRuntime& runtime = stage.runtime();
     const QString path = stage.folder() + QStringLiteral("/pending-notifications.json");
-    stage.writeOutside(path, fuzz::bytesOf(data, size));
+    const QByteArray input = fuzz::bytesOf(data, size);
+    stage.writeOutside(path, input);
 
     QList<platform::NotificationRequest> delivered;
     platform::NotificationScheduler scheduler(
@@ -61,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reminder.trigger.repeats = true;
     scheduler.add(reminder);
     checkPending(scheduler);
+    if (!json::parseObject(input))
+        check(test::readFile(platform::files::backupPath(path)) == input, "a broken file is kept before a save");
     platform::NotificationScheduler next(path, runtime, [](const platform::NotificationRequest&) {});
     check(next.pending() == scheduler.pending(), "the file keeps every pending request");
     return 0;

@@ -8,7 +8,6 @@
 
 #include "MorvelleCore/Todos/TodoStore.h"
 
-
 #include <memory>
 
 namespace {

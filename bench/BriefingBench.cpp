@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -174,22 +175,24 @@ struct WholeProcesses {
     double cmarkMs = 0;
 };
 
-// The best of 15 alternating runs of each: the run least disturbed by the rest of the machine.
-// Measured once per benchmark program; NaN when a program failed.
+// The median of 15 alternating runs of each, so that both meet the same machine and neither is
+// judged by a lucky or an unlucky run. Measured once per benchmark program; NaN when a program failed.
 const WholeProcesses& wholeProcesses() {
     static const WholeProcesses result = [] {
         constexpr double nan = std::numeric_limits<double>::quiet_NaN();
         const QString& brief = megabyteBriefPath();
         if (brief.isEmpty()) return WholeProcesses{nan, nan};
-        WholeProcesses best{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+        std::vector<double> dump, cmark;
         for (int round = 0; round < 15; ++round) {
-            const double dump = runMilliseconds(MORVELLE_BRIEF_DUMP, brief);
-            const double cmark = runMilliseconds(MORVELLE_CMARK_TOOL, brief);
-            if (std::isnan(dump) || std::isnan(cmark)) return WholeProcesses{nan, nan};
-            best.dumpMs = std::min(best.dumpMs, dump);
-            best.cmarkMs = std::min(best.cmarkMs, cmark);
+            dump.push_back(runMilliseconds(MORVELLE_BRIEF_DUMP, brief));
+            cmark.push_back(runMilliseconds(MORVELLE_CMARK_TOOL, brief));
+            if (std::isnan(dump.back()) || std::isnan(cmark.back())) return WholeProcesses{nan, nan};
         }
-        return best;
+        const auto median = [](std::vector<double>& v) {
+            std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+            return v[v.size() / 2];
+        };
+        return WholeProcesses{median(dump), median(cmark)};
     }();
     return result;
 }

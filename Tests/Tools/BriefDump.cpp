@@ -7,6 +7,9 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstdlib>
+
+#include <malloc.h>
 
 namespace {
 
@@ -20,7 +23,7 @@ void flush(json::Writer& w, qsizetype atLeast) {
     w.discardWritten();
 }
 
-void dump(json::Writer& w, const Briefing& brief) {
+void dump(json::Writer& w, const Briefing& brief, const QList<BriefingSection>& sections) {
     constexpr qsizetype kPiece = 64 * 1024;
     w.beginObject();
     w.key(u"id").string(brief.id);
@@ -28,7 +31,7 @@ void dump(json::Writer& w, const Briefing& brief) {
     w.key(u"title").string(brief.title);
     w.key(u"dateLabel").string(brief.dateLabel());
     w.key(u"sections").beginArray();
-    for (const BriefingSection& section : brief.sections()) {
+    for (const BriefingSection& section : sections) {
         w.beginObject();
         w.key(u"id").number(section.id);
         w.key(u"title").string(section.title);
@@ -72,13 +75,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: morvelle-brief-dump FILE\n");
         return 2;
     }
+    // A brief is read into memory whole and held to the end: the heap may grow in large steps and
+    // never give memory back, instead of asking the kernel for every few pages.
+    mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     const std::optional<Briefing> brief = detail::parseBriefFile(QFile::decodeName(argv[1]));
     json::Writer w(json::Writer::Style::Pretty);
+    // Made here, so that the end below finds it still alive.
+    const QList<BriefingSection> sections = brief ? brief->sections() : QList<BriefingSection>();
     if (brief)
-        dump(w, *brief);
+        dump(w, *brief, sections);
     else
         w.null();
     flush(w, 0);
     std::fputc('\n', stdout);
-    return 0;
+    // The process ends here without taking the brief apart piece by piece: the system takes back
+    // its memory at once.
+    std::fflush(stdout);
+    std::_Exit(std::ferror(stdout) ? 1 : 0);
 }

@@ -89,6 +89,24 @@ Writer& Writer::key(QStringView key) {
     return *this;
 }
 
+Writer& Writer::key(QLatin1StringView key) {
+    for (const char c : key)
+        if (c < 0x20 || c == '"' || c == '\\' || static_cast<unsigned char>(c) >= 0x80) return this->key(QString(key));
+    beforeValue();
+    const qsizetype n = key.size();
+    char* out = grow(n + 4);
+    *out = '"';
+    std::memcpy(out + 1, key.data(), static_cast<size_t>(n));
+    out[n + 1] = '"';
+    out[n + 2] = ':';
+    if (m_style == Style::Pretty)
+        out[n + 3] = ' ';
+    else
+        shrinkTo(out + n + 3);
+    m_afterKey = true;
+    return *this;
+}
+
 Writer& Writer::string(QStringView value) {
     beforeValue();
     appendString(value);
@@ -186,6 +204,18 @@ unsigned kindOf(const char16_t* units, qsizetype n) {
     return (escape ? escapes : 0u) | (surrogate ? surrogates : 0u) | (notAscii ? wide : 0u);
 }
 
+// Copies the text as ASCII and says whether that was wrong: whether any unit is not ASCII or
+// wants an escape. One pass for the common case, without branches, so it becomes vector code.
+bool copiedAsAscii(char* out, const char16_t* units, qsizetype n) {
+    uint16_t look = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const uint16_t u = units[i];
+        out[i] = static_cast<char>(u);
+        look |= uint16_t(uint16_t(u < 0x20) | uint16_t(u == u'"') | uint16_t(u == u'\\') | uint16_t(u >= 0x80));
+    }
+    return look == 0;
+}
+
 // Whether every surrogate of the text stands in a pair.
 bool surrogatesPaired(const char16_t* units, qsizetype n) {
     for (qsizetype i = 0; i < n; ++i) {
@@ -205,12 +235,14 @@ void Writer::appendString(QStringView s) {
     const char16_t* units = s.utf16();
     char* out = grow(n * 6 + 2);
     *out++ = '"';
-    const unsigned kind = kindOf(units, n);
-    if (!(kind & escapes) && !(kind & wide)) {
-        // ASCII with nothing to escape, nearly every key and much of any text.
-        for (qsizetype i = 0; i < n; ++i) out[i] = static_cast<char>(units[i]);
+    // ASCII with nothing to escape: nearly every key and much of any text.
+    if (copiedAsAscii(out, units, n)) {
         out += n;
-    } else if (!(kind & escapes) && (!(kind & surrogates) || surrogatesPaired(units, n))) {
+        *out++ = '"';
+        return shrinkTo(out);
+    }
+    const unsigned kind = kindOf(units, n);
+    if (!(kind & escapes) && (!(kind & surrogates) || surrogatesPaired(units, n))) {
         out = m_utf8.appendToBuffer(out, s);
     } else {
         // Runs without an escape go to the encoder whole; a lone surrogate is escaped, not replaced.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QLatin1StringView>
 #include <QStringEncoder>
 #include <QStringView>
 
@@ -25,6 +26,9 @@ public:
     Writer& beginArray();
     Writer& endArray();
     Writer& key(QStringView key);
+    // The same for a key written in the code ("id"_L1), which is copied as it stands when it is
+    // printable ASCII without a quote or backslash.
+    Writer& key(QLatin1StringView key);
     Writer& string(QStringView value);
     // A number that is not finite has no JSON form and is written as null.
     Writer& number(double value);

@@ -14,6 +14,7 @@
 namespace {
 
 using namespace morvelle;
+using namespace Qt::Literals::StringLiterals;
 
 // Sends what the writer holds once it is a good piece, so a long brief never builds its whole JSON.
 void flush(json::Writer& w, qsizetype atLeast) {
@@ -26,22 +27,22 @@ void flush(json::Writer& w, qsizetype atLeast) {
 void dump(json::Writer& w, const Briefing& brief, const QList<BriefingSection>& sections) {
     constexpr qsizetype kPiece = 64 * 1024;
     w.beginObject();
-    w.key(u"id").string(brief.id);
-    w.key(u"date").number(brief.date);
-    w.key(u"title").string(brief.title);
-    w.key(u"dateLabel").string(brief.dateLabel());
-    w.key(u"sections").beginArray();
+    w.key("id"_L1).string(brief.id);
+    w.key("date"_L1).number(brief.date);
+    w.key("title"_L1).string(brief.title);
+    w.key("dateLabel"_L1).string(brief.dateLabel());
+    w.key("sections"_L1).beginArray();
     for (const BriefingSection& section : sections) {
         w.beginObject();
-        w.key(u"id").number(section.id);
-        w.key(u"title").string(section.title);
-        w.key(u"intro").string(section.intro);
-        w.key(u"items").beginArray();
+        w.key("id"_L1).number(section.id);
+        w.key("title"_L1).string(section.title);
+        w.key("intro"_L1).string(section.intro);
+        w.key("items"_L1).beginArray();
         for (const BriefingItem& item : section.items) {
             w.beginObject();
-            w.key(u"id").string(item.id);
-            w.key(u"markdown").string(item.markdown);
-            w.key(u"suggestedTodoText").string(item.suggestedTodoText());
+            w.key("id"_L1).string(item.id);
+            w.key("markdown"_L1).string(item.markdown);
+            w.key("suggestedTodoText"_L1).string(item.suggestedTodoText());
             w.endObject();
             flush(w, kPiece);
         }
@@ -49,16 +50,16 @@ void dump(json::Writer& w, const Briefing& brief, const QList<BriefingSection>& 
         w.endObject();
     }
     w.endArray();
-    w.key(u"actionItems").beginArray();
+    w.key("actionItems"_L1).beginArray();
     for (const BriefingActionItem& action : brief.actionItems()) {
         w.beginObject();
-        w.key(u"text").string(action.text);
-        w.key(u"tag");
+        w.key("text"_L1).string(action.text);
+        w.key("tag"_L1);
         if (action.tag)
             w.string(*action.tag);
         else
             w.null();
-        w.key(u"done").boolean(action.done);
+        w.key("done"_L1).boolean(action.done);
         w.endObject();
         flush(w, kPiece);
     }

@@ -1,9 +1,17 @@
+#include "Support/TestEnvironment.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdlib>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    morvelle::test::isolateUserFolders();
+    // Views are measured without a display, on the software renderer.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_QUICK_BACKEND", "software", 0);
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,8 @@
     atspi.py APP wait ROLE NAME      waits (5 s) until a ROLE named NAME shows
     atspi.py APP press ROLE NAME     presses it (its first action)
     atspi.py APP names ROLE          prints the names of every ROLE, one a line
+    atspi.py APP extents ROLE NAME   prints its frame on the screen: x y width height
+    atspi.py APP showing ROLE        prints the names of every ROLE on screen now, one a line
 
 ROLE is an AT-SPI role name ("push button", "heading"). Exits 1 when nothing matches.
 """
@@ -52,11 +54,19 @@ def main(argv):
         for n in found:
             print(n.name)
         return 0
+    if command == "showing":
+        for n in found:
+            if n.getState().contains(pyatspi.STATE_SHOWING):
+                print(n.name)
+        return 0
     if not found:
         print(f"no {role} named {name!r}", file=sys.stderr)
         return 1
     if command == "press":
         found[0].queryAction().doAction(0)
+    if command == "extents":
+        e = found[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print(e.x, e.y, e.width, e.height)
     return 0
 
 

@@ -29,6 +29,7 @@ NotchMetrics NotchScene::harnessMetrics() {
 
 NotchScene::NotchScene(Runtime& runtime, const NotchSceneOptions& options)
     : m_runtime(runtime), m_themes(m_defaults), m_metrics(harnessMetrics()), m_integrations(runtime) {
+    m_briefMarkdown = options.briefMarkdown;
     themedFor(m_themes, options);
 
     m_calendar = std::make_unique<FakeNotchCalendar>(runtime.main());
@@ -84,7 +85,9 @@ NotchScene::~NotchScene() {
 
 Briefing NotchScene::brief(bool sections) const {
     QString markdown;
-    if (sections)
+    if (sections && m_briefMarkdown)
+        markdown = *m_briefMarkdown;
+    else if (sections)
         markdown = QStringLiteral(
             "### 📅 Today\n- **Design review** at 10:00 with the platform team\n- Ship the notch\n"
             "\n### 🔴 Needs you\n- Reply to Dana about the launch date\n");

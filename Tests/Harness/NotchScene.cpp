@@ -2,6 +2,7 @@
 
 #include "Solvane/App/NotchServiceAdapters.h"
 #include "Solvane/Cards/ScrollSwipeHub.h"
+#include "Solvane/Motion/AnimatedValue.h"
 #include "Solvane/Motion/AnimationTransaction.h"
 #include "Solvane/Style/ViewStyle.h"
 #include "Support/Doubles/ManualRuntime.h"
@@ -55,6 +56,7 @@ NotchScene::NotchScene(Runtime& runtime, const NotchSceneOptions& options)
 
     m_engine = std::make_unique<QQmlEngine>();
     ViewStyle::prepare(*m_engine);
+    m_environment->prepareEngine(*m_engine);
     m_view = std::make_unique<QQuickView>(m_engine.get(), nullptr);
     m_view->setResizeMode(QQuickView::SizeViewToRootObject);
     ScrollSwipeHub::markSwipeWindow(m_view.get());
@@ -120,6 +122,7 @@ void NotchScene::settle(ManualRuntime& runtime) {
     runtime.runUntilIdle();
     runtime.advance(3);
     m_state->tick();
+    AnimatedValue::tickAll();
 }
 
 QImage NotchScene::grab() {

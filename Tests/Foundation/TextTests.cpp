@@ -137,3 +137,23 @@ TEST(Regex, FindsMatchesAndGroups) {
     EXPECT_FALSE(Regex(QStringLiteral("(")).isValid());
     EXPECT_FALSE(Regex(QStringLiteral("(")).firstMatch(QStringLiteral("(")));
 }
+
+TEST(Regex, MatcherMatchesAtAnOffsetAndNamesGroups) {
+    const Regex word(QStringLiteral("(?<!\\w)(?<name>[a-z]+)"), Regex::CaseInsensitive);
+    EXPECT_EQ(word.groupNumber(QStringLiteral("name")), 1);
+    EXPECT_EQ(word.groupNumber(QStringLiteral("other")), -1);
+    Regex::Matcher matcher(word);
+    const QString first = QStringLiteral("say Hello");
+    matcher.reset(first);
+    const auto hello = matcher.matchAt(4);
+    ASSERT_TRUE(hello);
+    EXPECT_EQ(hello->groups.value(1), QStringLiteral("Hello"));
+    // Only at the offset itself, and look-behind sees the text before it.
+    EXPECT_FALSE(matcher.matchAt(3));
+    EXPECT_FALSE(matcher.matchAt(5));
+    EXPECT_FALSE(matcher.matchAt(first.size() + 1));
+    const QString second = QStringLiteral("bye");
+    matcher.reset(second);
+    ASSERT_TRUE(matcher.matchAt(0));
+    EXPECT_EQ(matcher.matchAt(0)->text(), QStringLiteral("bye"));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/Dates.h"
+#include "Solvane/App/NotchServiceAdapters.h"
 #include "Solvane/Panel/NotchEnvironment.h"
 #include "Solvane/ViewModel/NotchUndo.h"
 #include "Support/Doubles/FakeClipboard.h"
@@ -9,6 +10,7 @@
 #include "Support/Doubles/FakeTextDragSource.h"
 #include "Support/Doubles/FakeUrlOpener.h"
 #include "Support/Doubles/ManualRuntime.h"
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +20,13 @@ namespace morvelle::test {
 
 // The card's environment on a virtual clock: the view model over fake stores and a fake folder,
 // the real meeting watcher and now playing over fake calendars and players, and fakes behind
-// every seam the card's actions reach.
+// every seam the card's actions reach. With real stores the view model opens the real todo and
+// flag stores in a fresh temporary folder instead.
 class CardFixture : public ::testing::Test {
 protected:
-    CardFixture() {
+    enum class Stores { fake, real };
+
+    explicit CardFixture(Stores stores = Stores::fake) {
         Runtime::setShared(&runtime);
         NotchSeams seams;
         seams.undo = &undo;
@@ -29,7 +34,13 @@ protected:
         seams.urlOpener = &urlOpener;
         seams.dragSource = &dragSource;
         seams.showSettings = [this] { ++settingsShown; };
-        vm = std::make_unique<NotchViewModel>(world.services(&calendar), runtime, center);
+        NotchServices services = world.services(&calendar);
+        if (stores == Stores::real) {
+            world.folder = makeTempFolder(QStringLiteral("card"));
+            services.openTodoStore = adapters::openTodoStore;
+            services.openFlagStore = adapters::openFlagStore;
+        }
+        vm = std::make_unique<NotchViewModel>(std::move(services), runtime, center);
         vm->start();
         environment =
             std::make_unique<NotchEnvironment>(*vm, integrations.meetings, integrations.nowPlaying, std::move(seams));

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Solvane
 
 // The day's todo list in the card's right column: the header with the done/total counter, the
@@ -168,20 +168,30 @@ Item {
                 radius: 8
                 color: Qt.rgba(1, 1, 1, 0.07)
 
-                TextField {
+                PlainText {
+                    objectName: "addTodoPlaceholder"
+                    anchors.fill: field
+                    verticalAlignment: Text.AlignVCenter
+                    visible: field.text === "" && field.preeditText === ""
+                    text: field.placeholderText
+                    size: 12
+                    opacity: 0.35
+                    elide: Text.ElideRight
+                    Accessible.ignored: true
+                }
+                T.TextField {
                     id: field
 
                     objectName: "addTodoField"
                     x: 8
                     width: parent.width - 16
+                    implicitHeight: contentHeight
                     anchors.verticalCenter: parent.verticalCenter
                     padding: 0
-                    background: null
                     color: "white"
                     selectionColor: Qt.rgba(1, 1, 1, 0.3)
                     selectedTextColor: "white"
                     placeholderText: "Add a todo…"
-                    placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
                     font.pixelSize: 12
                     selectByMouse: true
                     text: todoState.newTodo

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Solvane
@@ -245,7 +244,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
 
-                T.AbstractButton {
+                T.CheckBox {
                     id: checkbox
 
                     objectName: "todoCheckbox"
@@ -253,6 +252,12 @@ Item {
                     Layout.topMargin: row.expanded ? 1 : 0
                     implicitWidth: implicitContentWidth
                     implicitHeight: implicitContentHeight
+                    padding: 0
+                    spacing: 0
+                    // The store decides: a click asks the row, the box shows what the todo is.
+                    checked: row.done
+                    nextCheckState: function () { return checkState }
+                    indicator: null
                     contentItem: SymbolText {
                         id: checkSymbol
                         name: row.checkSymbol
@@ -261,10 +266,7 @@ Item {
                     }
                     background: null
                     onClicked: row.toggle()
-                    Accessible.role: Accessible.CheckBox
                     Accessible.name: row.text
-                    Accessible.checkable: true
-                    Accessible.checked: row.done
                     Accessible.onPressAction: clicked()
                     Accessible.onToggleAction: clicked()
 
@@ -296,12 +298,12 @@ Item {
                     Layout.alignment: row.expanded ? Qt.AlignTop : Qt.AlignVCenter
                     active: row.isEditing
                     visible: active
-                    sourceComponent: TextField {
+                    sourceComponent: T.TextField {
                         id: editor
 
                         objectName: "todoEditor"
+                        implicitHeight: contentHeight
                         padding: 0
-                        background: null
                         color: "white"
                         selectionColor: Qt.rgba(1, 1, 1, 0.3)
                         selectedTextColor: "white"
@@ -378,10 +380,12 @@ Item {
                         symbol: row.bellSymbol
                         size: 9
                         color: ViewStyle.bellTint
-                        ToolTip.visible: hovered
-                        ToolTip.delay: 500
-                        ToolTip.text: row.bellTooltip
                         onClicked: row.clearReminder()
+
+                        CardToolTip {
+                            text: row.bellTooltip
+                            shown: parent.hovered
+                        }
                     }
                 }
 
@@ -393,8 +397,9 @@ Item {
                     sourceComponent: row.showInCalendar ? inCalendar : chip
                 }
 
+                // Keeps the bell and the mark beside the text; the editor takes the whole width.
                 Item {
-                    Layout.fillWidth: true
+                    Layout.fillWidth: !row.isEditing
                     Layout.minimumWidth: 2
                 }
             }
@@ -409,14 +414,15 @@ Item {
             name: "calendar.badge.checkmark"
             size: 9
             color: Qt.rgba(ViewStyle.green.r, ViewStyle.green.g, ViewStyle.green.b, 0.8)
-            ToolTip.visible: markHover.hovered
-            ToolTip.delay: 500
-            ToolTip.text: row.inCalendarText
             Accessible.role: Accessible.StaticText
             Accessible.name: row.inCalendarText
 
             HoverHandler {
                 id: markHover
+            }
+            CardToolTip {
+                text: row.inCalendarText
+                shown: markHover.hovered
             }
         }
     }
@@ -430,10 +436,12 @@ Item {
             symbol: "calendar.badge.plus"
             size: 9.5
             color: ViewStyle.bellTint
-            ToolTip.visible: hovered
-            ToolTip.delay: 500
-            ToolTip.text: row.chipTooltip
             onClicked: row.addToCalendar()
+
+            CardToolTip {
+                text: row.chipTooltip
+                shown: parent.hovered
+            }
         }
     }
 }

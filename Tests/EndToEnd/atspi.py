@@ -4,6 +4,8 @@
     atspi.py APP wait ROLE NAME      waits (5 s) until a ROLE named NAME shows
     atspi.py APP press ROLE NAME     presses it (its first action)
     atspi.py APP names ROLE          prints the names of every ROLE, one a line
+    atspi.py APP extents ROLE NAME   prints its place on the screen: x y width height
+    atspi.py APP focused ROLE NAME   waits (5 s) until it has the keyboard focus
 
 ROLE is an AT-SPI role name ("push button", "heading"). Exits 1 when nothing matches.
 """
@@ -39,12 +41,18 @@ def matching(app_name, role, name=None):
     return [n for n in walk(app) if n.getRoleName() == role and (name is None or n.name == name)]
 
 
+def focused(node):
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+
 def main(argv):
     app_name, command, role = argv[1], argv[2], argv[3]
     name = argv[4] if len(argv) > 4 else None
     deadline = time.time() + 5
     while True:
         found = matching(app_name, role, name)
+        if command == "focused":
+            found = [n for n in found if focused(n)]
         if found or time.time() > deadline:
             break
         time.sleep(0.1)
@@ -57,6 +65,9 @@ def main(argv):
         return 1
     if command == "press":
         found[0].queryAction().doAction(0)
+    if command == "extents":
+        e = found[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print(e.x, e.y, e.width, e.height)
     return 0
 
 

@@ -197,6 +197,7 @@ Item {
                     text: todoState.newTodo
                     onTextEdited: todoState.newTodo = text
                     onAccepted: todoState.submit()
+                    onPressed: todoState.takeKeyboard(field)
                     Keys.onEscapePressed: todoState.escape()
                     onActiveFocusChanged: todoState.inputFocused = activeFocus
                     Accessible.role: Accessible.EditableText

@@ -8,6 +8,7 @@
 #include "Solvane/ViewModel/NotchUndo.h"
 
 #include <QJsonDocument>
+#include <QQuickWindow>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -170,6 +171,13 @@ void TodoColumnState::submit() {
 void TodoColumnState::escape() {
     setInputFocused(false);
     if (environment()) environment()->notifications()->post(notifications::collapseNotch);
+}
+
+void TodoColumnState::takeKeyboard(QQuickItem* field) {
+    QQuickWindow* window = field ? field->window() : nullptr;
+    if (!window || window->isActive()) return;
+    window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    window->requestActivate();
 }
 
 // --- Drops

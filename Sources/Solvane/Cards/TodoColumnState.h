@@ -5,6 +5,7 @@
 #include "Solvane/Cards/SwipeRecognizer.h"
 
 #include <QColor>
+#include <QQuickItem>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
@@ -107,6 +108,9 @@ public:
     Q_INVOKABLE void submit();
     // Escape in the add field: gives the focus up and folds the notch; the text stays.
     Q_INVOKABLE void escape();
+    // A press in the add field: the panel, which takes no keyboard by itself, takes it now, as
+    // the desktop's own panels do for their text fields.
+    Q_INVOKABLE void takeKeyboard(QQuickItem* field);
 
     // The drop of a plain text: true when at least one text was dropped.
     Q_INVOKABLE bool drop(const QString& plainText);

@@ -106,6 +106,64 @@ Item {
                 boundsBehavior: Flickable.OvershootBounds
                 clip: todoState.scrolls
 
+                // The rows' pointer, for the whole list: hover, the click that ticks off, the
+                // drag that moves, the hold and the right click that open the quick menu. Each
+                // row's own buttons (bell, chip) take their clicks first.
+                MouseArea {
+                    id: pointer
+
+                    objectName: "todoPointer"
+                    width: rows.width
+                    height: rows.height
+                    acceptedButtons: Qt.LeftButton | Qt.RightButton
+                    preventStealing: true
+                    pressAndHoldInterval: 450
+                    property string pressedID
+
+                    function rowAt(x, y) {
+                        const r = rows.childAt(x, y)
+                        return r && r.rowState ? r : null
+                    }
+                    function scenePoint(mouse) {
+                        return mapToItem(null, mouse.x, mouse.y)
+                    }
+                    onPressed: mouse => {
+                        const r = rowAt(mouse.x, mouse.y)
+                        if (!r) {
+                            mouse.accepted = false
+                            return
+                        }
+                        pressedID = r.rowState.todoID
+                        if (mouse.button === Qt.RightButton)
+                            r.quickMenuRequested("actions")
+                        else
+                            todoState.pointerPressed(pressedID, scenePoint(mouse))
+                    }
+                    onPositionChanged: mouse => todoState.pointerMoved(pressedID, scenePoint(mouse))
+                    onReleased: mouse => {
+                        if (mouse.button === Qt.LeftButton && todoState.pointerReleased(pressedID, scenePoint(mouse)))
+                            todoState.toggleRow(pressedID)
+                    }
+                    onPressAndHold: mouse => {
+                        if (mouse.button !== Qt.LeftButton || todoState.isDragging(pressedID))
+                            return
+                        todoState.pointerHeld(pressedID)
+                        const r = rowAt(mouse.x, mouse.y)
+                        if (r)
+                            r.quickMenuRequested("remind")
+                    }
+                    onCanceled: todoState.pointerCanceled(pressedID)
+
+                    HoverHandler {
+                        id: hover
+                        onPointChanged: {
+                            const r = hovered ? pointer.rowAt(point.position.x, point.position.y) : null
+                            todoState.hoverRow(r ? r.rowState.todoID : "")
+                        }
+                        onHoveredChanged: if (!hovered) todoState.hoverRow("")
+                    }
+                }
+
                 Column {
                     id: rows
 
@@ -257,7 +315,6 @@ Item {
             column: null
             environment: null
             model: snapshot
-            index: -1
             ghost: true
             enabled: false
 

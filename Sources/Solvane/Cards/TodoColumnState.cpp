@@ -1,5 +1,6 @@
 #include "Solvane/Cards/TodoColumnState.h"
 
+#include "Solvane/Cards/TodoRowState.h"
 #include "Foundation/Dispatch.h"
 #include "MorvelleCore/Todos/TodoStore.h"
 #include "Solvane/Integrations/ReminderScheduler.h"
@@ -75,6 +76,31 @@ TodoColumnState::TodoColumnState(ScrollSwipeHub& hub, QObject* parent) : CardSta
 
 TodoColumnState::~TodoColumnState() {
     removeSwipeMonitor();
+    const QList<TodoRowState*> rows = m_rows.values();
+    for (TodoRowState* row : rows) row->setColumn(nullptr);
+}
+
+void TodoColumnState::addRow(const QUuid& id, TodoRowState* row) {
+    m_rows.insert(id, row);
+}
+
+void TodoColumnState::removeRow(const QUuid& id, TodoRowState* row) {
+    const auto it = m_rows.constFind(id);
+    if (it != m_rows.cend() && *it == row) m_rows.erase(it);
+}
+
+void TodoColumnState::touch(std::initializer_list<std::optional<QUuid>> ids) {
+    QList<QUuid> done;
+    for (const std::optional<QUuid>& id : ids) {
+        if (!id || done.contains(*id)) continue;
+        done.append(*id);
+        if (TodoRowState* row = m_rows.value(*id)) row->refresh(false);
+    }
+}
+
+void TodoColumnState::touchAll(bool content) {
+    const QList<TodoRowState*> rows = m_rows.values();
+    for (TodoRowState* row : rows) row->refresh(content);
 }
 
 TodoStore* TodoColumnState::store() const {
@@ -93,6 +119,15 @@ void TodoColumnState::attach(NotchEnvironment* environment) {
         // one whose todo left the list, not one that moved.
         follow(s, &TodoStore::todoAboutToBeRemoved, [this](int row) { m_leavingRow = row; });
         follow(s, &TodoStore::todoRemoved, [this] { m_leavingRow = -1; });
+        NotchViewModel* vm = environment->viewModel();
+        m_highlighted = vm->highlightTodoID();
+        follow(vm, &NotchViewModel::highlightTodoIDChanged, [this, vm] {
+            const std::optional<QUuid> before = m_highlighted;
+            m_highlighted = vm->highlightTodoID();
+            touch({before, m_highlighted});
+        });
+        // Each opening draws the card anew: a chip whose date has passed goes.
+        follow(vm, &NotchViewModel::expandedChanged, [this] { touchAll(true); });
         observe(environment);
     }
     emit listChanged();
@@ -236,14 +271,30 @@ QString TodoColumnState::draggingIDText() const {
 
 void TodoColumnState::setHoveredID(std::optional<QUuid> id) {
     if (id == m_hoveredID) return;
+    const std::optional<QUuid> before = m_hoveredID;
     m_hoveredID = id;
     emit hoveredIDChanged();
+    touch({before, m_hoveredID});
 }
 
 void TodoColumnState::setSwipeX(double x) {
     if (x == m_swipe.swipeX()) return;
     m_swipe.setSwipeX(x);
     emit swipeChanged();
+    touch({m_hoveredID});
+}
+
+void TodoColumnState::hoverRow(const QString& idText) {
+    const std::optional<QUuid> id = idOf(idText);
+    if (id == m_pointerRow) return;
+    if (m_pointerRow) pointerExited(uuidText(*m_pointerRow));
+    m_pointerRow = id;
+    if (id) pointerEntered(idText);
+}
+
+void TodoColumnState::toggleRow(const QString& idText) {
+    const std::optional<QUuid> id = idOf(idText);
+    if (TodoRowState* row = id ? m_rows.value(*id) : nullptr) row->toggle();
 }
 
 void TodoColumnState::pointerEntered(const QString& idText) {
@@ -313,11 +364,13 @@ bool TodoColumnState::isDragging(const QString& idText) const {
 }
 
 void TodoColumnState::resetDrag() {
+    const std::optional<QUuid> dragged = m_draggingID;
     m_draggingID.reset();
     m_dragX = 0;
     m_dragOffset = 0;
     m_dragAxis = DragAxis::none;
     emit dragChanged();
+    touch({dragged, m_hoveredID});
 }
 
 void TodoColumnState::dragChanged(const QUuid& id, double dx, double dy) {
@@ -330,6 +383,7 @@ void TodoColumnState::dragChanged(const QUuid& id, double dx, double dy) {
         m_dragX = 0;
         m_dragOffset = 0;
         emit dragChanged();
+        touch({m_draggingID, m_hoveredID});
         animated(kDragStartSpring, [&] { setHoveredID(std::nullopt); });
     }
     if (m_dragAxis == DragAxis::horizontal)
@@ -337,6 +391,7 @@ void TodoColumnState::dragChanged(const QUuid& id, double dx, double dy) {
     else if (m_dragAxis == DragAxis::vertical)
         m_dragOffset = dy;
     emit dragChanged();
+    touch({m_draggingID});
 }
 
 void TodoColumnState::dragEnded(const QUuid& id, double dx, double dy) {
@@ -396,7 +451,10 @@ bool TodoColumnState::handleScroll(const ScrollSample& e) {
     const bool active = m_swipe.active();
     const SwipeRecognizer::Outcome out = m_swipe.handle(e);
     // No animation: the row follows the fingers.
-    if (m_swipe.swipeX() != x || m_swipe.active() != active) emit swipeChanged();
+    if (m_swipe.swipeX() != x || m_swipe.active() != active) {
+        emit swipeChanged();
+        touch({m_hoveredID});
+    }
     if (out.released) finishSwipe(id);
     return out.swallow;
 }

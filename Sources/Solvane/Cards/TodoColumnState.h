@@ -5,6 +5,7 @@
 #include "Solvane/Cards/SwipeRecognizer.h"
 
 #include <QColor>
+#include <QHash>
 #include <QQuickItem>
 #include <QPointF>
 #include <QPointer>
@@ -17,6 +18,7 @@
 namespace morvelle {
 
 class NotchUndo;
+class TodoRowState;
 class TodoStore;
 
 // Deletes a todo so that one undo step brings it back where it stood: its pending reminder is
@@ -136,6 +138,15 @@ public:
     // Hover of a row (ids as the list model's upper-case text).
     Q_INVOKABLE void pointerEntered(const QString& id);
     Q_INVOKABLE void pointerExited(const QString& id);
+    // The pointer over the list is over this row now (empty: over none): it leaves the one it was
+    // over and enters this one.
+    Q_INVOKABLE void hoverRow(const QString& id);
+    // A click on a row: the row ticks its todo off or opens it again.
+    Q_INVOKABLE void toggleRow(const QString& id);
+
+    // The rows on screen, by todo id, told of what concerns them.
+    void addRow(const QUuid& id, TodoRowState* row);
+    void removeRow(const QUuid& id, TodoRowState* row);
 
     // The mouse on a row, in scene coordinates: a press, its moves and its release. A move past
     // dragMinimum starts the drag; the release ends it. The release answers whether the press was
@@ -200,6 +211,9 @@ private:
     void setSwipeX(double x);
     void resetDrag();
     void observe(NotchEnvironment* environment);
+    // Re-evaluates the rows of these ids (hover, drag and swipe looks and offsets).
+    void touch(std::initializer_list<std::optional<QUuid>> ids);
+    void touchAll(bool content);
 
     ScrollSwipeHub& m_hub;
     QString m_newTodo;
@@ -225,6 +239,9 @@ private:
     SwipeRecognizer m_swipe;
     std::optional<QUuid> m_swipeToken;
     int m_leavingRow = -1;
+    std::optional<QUuid> m_pointerRow;  // the row the pointer is over, as the list reports it
+    std::optional<QUuid> m_highlighted;  // the view model's, as last seen
+    QHash<QUuid, TodoRowState*> m_rows;
     QPointer<QObject> m_observedCenter;  // where the capture observers stand
 };
 

@@ -1,17 +1,16 @@
 import QtQuick
-import QtQuick.Layouts
 import QtQuick.Templates as T
 import Solvane
 
-// One todo of the column: the checkbox, the text or its inline editor, the bell while a reminder
-// is set and the calendar mark, over the row's fill; behind it the hint of a sideways slide. The
-// column moves it (offsets, stacking); the row ticks off, edits, clears its reminder and adds its
-// date to the calendar. Press and hold and a right click ask for the quick menu.
+// One todo of the column: the checkbox and the text, and, only while there is something to show,
+// the rest (fill, hint, shadow, ring, PRIO bar, bell, calendar mark, editor, source note). The
+// column moves it and takes its clicks, drags and hover for the whole list; the row ticks off,
+// edits, clears its reminder and adds its date to the calendar. A list of hundreds is built
+// whole, so a plain row is only what it must be.
 Item {
     id: slot
 
     required property var model
-    required property int index
     required property TodoColumnState column
     required property NotchEnvironment environment
     // A picture of a row that left the list, sliding away.
@@ -32,13 +31,21 @@ Item {
             remindRepeat: row.remindRepeat,
             eventID: row.eventID,
             sourceNote: row.sourceNote,
-            xOffset: xOffset.value
+            xOffset: row.xValue
         }
     }
 
     objectName: "todoRow"
     height: body.height
     z: row.stacking
+
+    // A todo is a check box to a screen reader: its text and state, ticked off by its action.
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: row.accessibleName
+    Accessible.checkable: true
+    Accessible.checked: row.done
+    Accessible.onPressAction: row.toggle()
+    Accessible.onToggleAction: row.toggle()
 
     TodoRowState {
         id: row
@@ -53,117 +60,102 @@ Item {
         eventID: slot.model.eventID
         sourceNote: slot.model.sourceNote
     }
-    // Offsets follow the gestures directly and spring back inside the state's springs.
-    AnimatedValue {
-        id: xOffset
-        target: row.xOffset
-        epsilon: 0.25
-    }
-    AnimatedValue {
-        id: yOffset
-        target: row.yOffset
-        epsilon: 0.25
-    }
-    AnimatedValue {
-        id: scaleValue
-        target: row.scale
-        epsilon: 0.0005
-    }
-    AnimatedValue {
-        id: shadow
-        target: row.shadowOpacity
-        epsilon: 0.005
-    }
-    AnimatedValue {
-        id: ring
-        target: row.highlighted ? 1 : 0
-        epsilon: 0.005
-    }
-    AnimatedValue {
-        id: prioBar
-        target: row.showPrioBar ? 1 : 0
-        epsilon: 0.005
-    }
-    AnimatedValue {
-        id: note
-        target: row.showNote ? 1 : 0
-        epsilon: 0.005
-    }
-
-    HoverHandler {
-        enabled: !slot.ghost
-        onHoveredChanged: hovered ? slot.column.pointerEntered(row.todoID) : slot.column.pointerExited(row.todoID)
-    }
-
-    Accessible.role: Accessible.ListItem
-    Accessible.name: row.accessibleName
 
     Item {
-        id: moved
+        id: body
 
-        x: xOffset.value
-        y: yOffset.value
+        x: row.xValue
+        y: row.yValue
         width: slot.width
-        height: body.height
+        height: Math.max(row.minimumHeight, (decor.item ? decor.item.textHeight : label.height) + 2 * row.verticalMargin)
+        transformOrigin: Item.Left
+        scale: row.scaleValue
 
         Loader {
-            objectName: "todoHint"
+            id: decor
             anchors.fill: parent
-            active: row.hintShown
-            sourceComponent: Rectangle {
-                radius: 8
-                color: row.hintFill
+            active: row.decorated
+            sourceComponent: decorations
+        }
 
-                Row {
-                    visible: row.hintPrio
-                    x: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 4
+        // The checkbox: a ring, filled green with its mark once done.
+        Rectangle {
+            id: check
 
-                    SymbolText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "bolt.fill"
-                        size: 9
-                        color: Qt.rgba(0, 0, 0, 0.8)
-                    }
-                    PlainText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "PRIO"
-                        size: 9
-                        font.weight: Font.Bold
-                        color: Qt.rgba(0, 0, 0, 0.8)
-                    }
-                }
-                SymbolText {
-                    visible: !row.hintPrio
-                    anchors.right: parent.right
-                    anchors.rightMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "trash.fill"
-                    size: 12
+            objectName: "todoCheckbox"
+            x: row.horizontalMargin
+            y: row.expanded ? row.verticalMargin + 1 : (row.minimumHeight - height) / 2
+            width: 13
+            height: 13
+            radius: 6.5
+            color: row.done ? row.checkColor : "transparent"
+            border.width: row.done ? 0 : 1.4
+            border.color: row.checkColor
+            scale: row.checkScale
+
+            Loader {
+                anchors.centerIn: parent
+                active: row.done
+                sourceComponent: SymbolText {
+                    name: "checkmark"
+                    size: 8
+                    font.weight: Font.Bold
+                    color: Qt.rgba(0, 0, 0, 0.78)
                 }
             }
         }
 
+        // The text on one line; under the pointer the whole text wraps instead (the decorations).
+        PlainText {
+            id: label
+
+            objectName: "todoText"
+            x: check.x + check.width + 6
+            y: Math.round((row.minimumHeight - height) / 2)
+            // The room beside the bell and the mark; they follow the drawn text.
+            width: Math.max(0, body.width - x - row.horizontalMargin - (decor.item ? decor.item.trailingWidth : 2))
+            visible: !row.isEditing && !row.expanded
+            text: row.text
+            size: 12
+            opacity: row.textOpacity
+            font.strikeout: row.done
+            elide: Text.ElideRight
+            Accessible.ignored: true
+        }
+    }
+
+    Component {
+        id: decorations
+
         Item {
-            id: body
+            id: decorItem
 
-            width: moved.width
-            height: Math.max(row.minimumHeight, content.implicitHeight + 2 * row.verticalMargin)
-            transformOrigin: Item.Left
-            scale: scaleValue.value
+            // What stands after the text (bell, calendar mark, the 2 pt at the end), and the
+            // height of the text with the note under it.
+            readonly property real trailingWidth: (extras.item ? extras.item.width + 6 : 0) + 2
+            readonly property real textHeight: (wrapped.item ? wrapped.item.height : label.height)
+                                               + (note.item ? note.item.height + 1 : 0)
+            // The end of the drawn text, where the bell and the mark stand.
+            readonly property real textEnd: label.x + Math.ceil(wrapped.item ? wrapped.item.contentWidth
+                                                                              : label.contentWidth)
 
+            // The hint belongs to the row and moves with it, but keeps its own size.
+            Loader {
+                anchors.fill: parent
+                active: row.hintShown
+                sourceComponent: hint
+            }
             Loader {
                 anchors.fill: parent
                 anchors.margins: -12
-                active: shadow.value > 0.005
+                active: row.shadowValue > 0.005
                 sourceComponent: SoftShadow {
                     spread: 12
                     cornerRadius: 8
                     blur: 8
                     offsetY: 3
                     color: "black"
-                    opacity: shadow.value
+                    opacity: row.shadowValue
                 }
             }
             Rectangle {
@@ -180,236 +172,185 @@ Item {
             }
             Loader {
                 anchors.fill: parent
-                active: ring.value > 0.005
+                active: row.ringValue > 0.005
                 sourceComponent: Rectangle {
                     radius: 8
                     color: "transparent"
                     border.width: 1.5
                     border.color: ViewStyle.bellTint
-                    opacity: ring.value
+                    opacity: row.ringValue
                 }
             }
             Loader {
-                x: 0
                 y: 4
                 width: 3
-                height: body.height - 8
-                active: prioBar.value > 0.005
+                height: parent.height - 8
+                active: row.prioBarValue > 0.005
                 sourceComponent: Rectangle {
                     objectName: "todoPrioBar"
                     radius: 1.5
                     color: ViewStyle.orange
-                    scale: Math.max(0.00001, prioBar.value)
-                    opacity: prioBar.value
+                    scale: Math.max(0.00001, row.prioBarValue)
+                    opacity: row.prioBarValue
                 }
             }
+            Loader {
+                id: wrapped
 
-            // The whole row takes the click, the drag and the hold; its buttons take their own.
-            MouseArea {
-                id: pointer
-
-                anchors.fill: parent
-                enabled: !slot.ghost
-                acceptedButtons: Qt.LeftButton | Qt.RightButton
-                preventStealing: true
-                pressAndHoldInterval: 450
-                function scenePoint(mouse) {
-                    return mapToItem(null, mouse.x, mouse.y)
+                x: label.x
+                y: row.verticalMargin
+                width: label.width
+                active: row.expanded && !row.isEditing
+                sourceComponent: PlainText {
+                    objectName: "todoWrappedText"
+                    text: row.text
+                    size: 12
+                    opacity: row.textOpacity
+                    font.strikeout: row.done
+                    wrapMode: Text.Wrap
+                    Accessible.ignored: true
                 }
-                onPressed: mouse => {
-                    if (mouse.button === Qt.RightButton)
-                        slot.quickMenuRequested("actions")
-                    else
-                        slot.column.pointerPressed(row.todoID, scenePoint(mouse))
-                }
-                onPositionChanged: mouse => slot.column.pointerMoved(row.todoID, scenePoint(mouse))
-                onReleased: mouse => {
-                    if (mouse.button === Qt.LeftButton && slot.column.pointerReleased(row.todoID, scenePoint(mouse)))
-                        row.toggle()
-                }
-                onPressAndHold: mouse => {
-                    if (mouse.button !== Qt.LeftButton || slot.column.isDragging(row.todoID))
-                        return
-                    slot.column.pointerHeld(row.todoID)
-                    slot.quickMenuRequested("remind")
-                }
-                onCanceled: slot.column.pointerCanceled(row.todoID)
             }
+            Loader {
+                id: note
 
-            RowLayout {
-                id: content
-
-                x: row.horizontalMargin
-                width: body.width - 2 * row.horizontalMargin
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 6
-
-                T.CheckBox {
-                    id: checkbox
-
-                    objectName: "todoCheckbox"
-                    Layout.alignment: row.expanded ? Qt.AlignTop : Qt.AlignVCenter
-                    Layout.topMargin: row.expanded ? 1 : 0
-                    implicitWidth: implicitContentWidth
-                    implicitHeight: implicitContentHeight
-                    padding: 0
-                    spacing: 0
-                    // The store decides: a click asks the row, the box shows what the todo is.
-                    checked: row.done
-                    nextCheckState: function () { return checkState }
-                    indicator: null
-                    contentItem: SymbolText {
-                        id: checkSymbol
-                        name: row.checkSymbol
-                        size: 13
-                        color: row.checkColor
-                    }
-                    background: null
-                    onClicked: row.toggle()
-                    Accessible.name: row.text
-                    Accessible.onPressAction: clicked()
-                    Accessible.onToggleAction: clicked()
-
-                    // A short bounce each time the todo is ticked off or opened again.
-                    property bool done: row.done
-                    onDoneChanged: bounce.restart()
-                    SequentialAnimation {
-                        id: bounce
-                        NumberAnimation {
-                            target: checkSymbol
-                            property: "scale"
-                            to: 1.25
-                            duration: 110
-                            easing.type: Easing.OutQuad
-                        }
-                        NumberAnimation {
-                            target: checkSymbol
-                            property: "scale"
-                            to: 1
-                            duration: 220
-                            easing.type: Easing.OutBack
-                        }
-                    }
+                x: label.x
+                y: (wrapped.item ? wrapped.y + wrapped.item.height : label.y + label.height) + 1
+                width: label.width
+                active: row.noteValue > 0.005
+                sourceComponent: PlainText {
+                    objectName: "todoSourceNote"
+                    text: row.noteText
+                    size: 9
+                    opacity: 0.38 * row.noteValue
+                    elide: Text.ElideRight
                 }
+            }
+            Loader {
+                x: label.x
+                y: label.y
+                width: label.width
+                active: row.isEditing
+                sourceComponent: editorComponent
+            }
+            Loader {
+                id: extras
 
-                Loader {
-                    objectName: "todoEditorSlot"
-                    Layout.fillWidth: true
-                    Layout.alignment: row.expanded ? Qt.AlignTop : Qt.AlignVCenter
-                    active: row.isEditing
-                    visible: active
-                    sourceComponent: T.TextField {
-                        id: editor
-
-                        objectName: "todoEditor"
-                        implicitHeight: contentHeight
-                        padding: 0
-                        color: "white"
-                        selectionColor: Qt.rgba(1, 1, 1, 0.3)
-                        selectedTextColor: "white"
-                        font.pixelSize: 12
-                        selectByMouse: true
-                        Component.onCompleted: text = row.editText
-                        onTextEdited: row.editText = text
-                        Keys.onReturnPressed: row.commitEdit()
-                        Keys.onEnterPressed: row.commitEdit()
-                        Keys.onEscapePressed: row.endEditSession()
-                        onActiveFocusChanged: row.editFocused = activeFocus
-                        Accessible.role: Accessible.EditableText
-                        Accessible.name: "Edit todo"
-
-                        Connections {
-                            target: row
-                            function onEditFocusedChanged() {
-                                if (row.editFocused)
-                                    editor.forceActiveFocus()
-                            }
-                        }
-                    }
-                }
-
-                Column {
-                    visible: !row.isEditing
-                    readonly property real naturalWidth: Math.ceil(Math.max(label.implicitWidth,
-                                                                  noteLoader.item ? noteLoader.item.implicitWidth : 0)) + 1
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: naturalWidth
-                    Layout.maximumWidth: naturalWidth
-                    Layout.alignment: row.expanded ? Qt.AlignTop : Qt.AlignVCenter
-                    spacing: 1
-
-                    PlainText {
-                        id: label
-
-                        objectName: "todoText"
-                        width: parent.width
-                        text: row.text
-                        size: 12
-                        opacity: row.textOpacity
-                        font.strikeout: row.done
-                        wrapMode: row.expanded ? Text.Wrap : Text.NoWrap
-                        elide: row.expanded ? Text.ElideNone : Text.ElideRight
-                        maximumLineCount: row.expanded ? 1000 : 1
-                        Accessible.ignored: true
-                    }
-                    Loader {
-                        id: noteLoader
-
-                        width: parent.width
-                        active: note.value > 0.005
-                        visible: active
-                        sourceComponent: PlainText {
-                            objectName: "todoSourceNote"
-                            text: row.noteText
-                            size: 9
-                            opacity: 0.38 * note.value
-                            elide: Text.ElideRight
-                        }
-                    }
-                }
-
-                Loader {
-                    Layout.alignment: row.expanded ? Qt.AlignTop : Qt.AlignVCenter
-                    Layout.topMargin: row.expanded ? 2 : 0
-                    active: row.showBell
-                    visible: active
-                    sourceComponent: SymbolButton {
-                        objectName: "todoBell"
-                        padding: 0
-                        text: "Clear reminder"
-                        symbol: row.bellSymbol
-                        size: 9
-                        color: ViewStyle.bellTint
-                        onClicked: row.clearReminder()
-
-                        CardToolTip {
-                            text: row.bellTooltip
-                            shown: parent.hovered
-                        }
-                    }
-                }
-
-                Loader {
-                    Layout.alignment: row.expanded ? Qt.AlignTop : Qt.AlignVCenter
-                    Layout.topMargin: row.expanded ? 2 : 0
-                    active: row.showInCalendar || row.showChip
-                    visible: active
-                    sourceComponent: row.showInCalendar ? inCalendar : chip
-                }
-
-                // Keeps the bell and the mark beside the text; the editor takes the whole width.
-                Item {
-                    Layout.fillWidth: !row.isEditing
-                    Layout.minimumWidth: 2
-                }
+                x: row.isEditing ? decorItem.width - row.horizontalMargin - width - 2 : decorItem.textEnd + 6
+                y: row.expanded ? row.verticalMargin + 2 : Math.round((decorItem.height - height) / 2)
+                active: row.showBell || row.showInCalendar || row.showChip
+                sourceComponent: extrasComponent
             }
         }
     }
 
     Component {
-        id: inCalendar
+        id: hint
+
+        Rectangle {
+            objectName: "todoHint"
+            scale: 1 / Math.max(0.01, body.scale)
+            radius: 8
+            color: row.hintFill
+
+            Row {
+                visible: row.hintPrio
+                x: 10
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+
+                SymbolText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "bolt.fill"
+                    size: 9
+                    color: Qt.rgba(0, 0, 0, 0.8)
+                }
+                PlainText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "PRIO"
+                    size: 9
+                    font.weight: Font.Bold
+                    color: Qt.rgba(0, 0, 0, 0.8)
+                }
+            }
+            SymbolText {
+                visible: !row.hintPrio
+                anchors.right: parent.right
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                name: "trash.fill"
+                size: 12
+            }
+        }
+    }
+
+    Component {
+        id: editorComponent
+
+        T.TextField {
+            id: editor
+
+            objectName: "todoEditor"
+            implicitHeight: contentHeight
+            padding: 0
+            color: "white"
+            selectionColor: Qt.rgba(1, 1, 1, 0.3)
+            selectedTextColor: "white"
+            font.pixelSize: 12
+            selectByMouse: true
+            Component.onCompleted: text = row.editText
+            onTextEdited: row.editText = text
+            Keys.onReturnPressed: row.commitEdit()
+            Keys.onEnterPressed: row.commitEdit()
+            Keys.onEscapePressed: row.endEditSession()
+            onActiveFocusChanged: row.editFocused = activeFocus
+            Accessible.role: Accessible.EditableText
+            Accessible.name: "Edit todo"
+
+            Connections {
+                target: row
+                function onEditFocusedChanged() {
+                    if (row.editFocused)
+                        editor.forceActiveFocus()
+                }
+            }
+        }
+    }
+
+    // The bell, then at most one calendar mark; each is made only while it shows.
+    Component {
+        id: extrasComponent
+
+        Row {
+            spacing: 6
+
+            Loader {
+                active: row.showBell
+                visible: active
+                sourceComponent: TodoGlyphButton {
+                    objectName: "todoBell"
+                    text: "Clear reminder"
+                    tooltip: row.bellTooltip
+                    name: row.bellSymbol
+                    size: 9
+                    color: ViewStyle.bellTint
+                    onClicked: row.clearReminder()
+                }
+            }
+            Loader {
+                active: row.showInCalendar || row.showChip
+                visible: active
+                sourceComponent: row.showInCalendar ? inCalendarMark : chip
+            }
+        }
+    }
+    // A mark, no button: a click on it is a click on the row.
+    Component {
+        id: inCalendarMark
 
         SymbolText {
+            id: mark
+
             objectName: "todoInCalendar"
             name: "calendar.badge.checkmark"
             size: 9
@@ -420,28 +361,27 @@ Item {
             HoverHandler {
                 id: markHover
             }
-            CardToolTip {
-                text: row.inCalendarText
-                shown: markHover.hovered
+            Loader {
+                active: markHover.hovered
+                sourceComponent: CardToolTip {
+                    parent: mark
+                    text: row.inCalendarText
+                    shown: true
+                }
             }
         }
     }
     Component {
         id: chip
 
-        SymbolButton {
+        TodoGlyphButton {
             objectName: "todoCalendarChip"
-            padding: 0
             text: "Add to Calendar"
-            symbol: "calendar.badge.plus"
+            tooltip: row.chipTooltip
+            name: "calendar.badge.plus"
             size: 9.5
             color: ViewStyle.bellTint
             onClicked: row.addToCalendar()
-
-            CardToolTip {
-                text: row.chipTooltip
-                shown: parent.hovered
-            }
         }
     }
 }

@@ -56,24 +56,23 @@ QSet<QUuid>& calendarTasks() {
 
 }  // namespace
 
-TodoRowState::TodoRowState(QObject* parent) : CardState(parent) {}
+TodoRowState::TodoRowState(QObject* parent) : CardState(parent) {
+    m_motion[static_cast<size_t>(Motion::scale)].value = 1;
+    m_motion[static_cast<size_t>(Motion::check)].value = 1;
+}
 
 TodoRowState::~TodoRowState() {
-    for (const QMetaObject::Connection& c : m_columnConnections) disconnect(c);
+    joinColumn(nullptr, std::nullopt);
 }
 
 TodoStore* TodoRowState::store() const {
     return environment() ? environment()->todoStore() : nullptr;
 }
 
+// The column tells the row of whatever touches it (hover, drags, swipes, the highlight and each
+// opening of the notch), so a change reaches the rows it concerns and no others.
 void TodoRowState::attach(NotchEnvironment* environment) {
-    m_editGuard.setEnvironment(environment);
-    if (environment) {
-        NotchViewModel* vm = environment->viewModel();
-        follow(vm, &NotchViewModel::highlightTodoIDChanged, [this] { refresh(false); });
-        // Each opening draws the card anew: a chip whose date has passed goes.
-        follow(vm, &NotchViewModel::expandedChanged, [this] { refresh(true); });
-    }
+    if (m_editGuard) m_editGuard->setEnvironment(environment);
     refresh(true);
 }
 
@@ -84,26 +83,22 @@ void TodoRowState::componentComplete() {
 
 void TodoRowState::setColumn(TodoColumnState* column) {
     if (column == m_column) return;
-    m_column = column;
-    followColumn();
+    joinColumn(column, m_id);
     inputsChanged(false);
-}
-
-void TodoRowState::followColumn() {
-    for (const QMetaObject::Connection& c : m_columnConnections) disconnect(c);
-    m_columnConnections.clear();
-    if (!m_column) return;
-    for (auto signal : {&TodoColumnState::hoveredIDChanged, &TodoColumnState::dragChanged,
-                        &TodoColumnState::swipeChanged}) {
-        m_columnConnections.append(connect(m_column, signal, this, [this] { refresh(false); }));
-    }
 }
 
 void TodoRowState::setTodoID(const QString& id) {
     if (id == m_idText) return;
     m_idText = id;
-    m_id = parseStrictUuid(id);
+    joinColumn(m_column, parseStrictUuid(id));
     inputsChanged(false);
+}
+
+void TodoRowState::joinColumn(TodoColumnState* column, const std::optional<QUuid>& id) {
+    if (m_column && m_id) m_column->removeRow(*m_id, this);
+    m_column = column;
+    m_id = id;
+    if (m_column && m_id) m_column->addRow(*m_id, this);
 }
 
 void TodoRowState::setText(const QString& text) {
@@ -116,6 +111,7 @@ void TodoRowState::setDone(bool done) {
     if (done == m_done) return;
     m_done = done;
     inputsChanged(true);
+    if (!m_creating) bounceCheckbox();
 }
 
 void TodoRowState::setPrio(bool prio) {
@@ -207,9 +203,68 @@ void TodoRowState::refresh(bool content) {
     next.remindRepeat = m_remindRepeat;
     next.eventID = m_eventID;
     next.sourceNote = m_sourceNote;
-    if (next == m_look) return;
-    m_look = std::move(next);
-    emit lookChanged();
+    if (next != m_look) {
+        m_look = std::move(next);
+        emit lookChanged();
+    }
+    move(Motion::x, m_look.xOffset);
+    move(Motion::y, m_look.yOffset);
+    move(Motion::scale, scale());
+    move(Motion::shadow, shadowOpacity());
+    move(Motion::ring, m_look.highlighted ? 1 : 0);
+    move(Motion::prioBar, showPrioBar() ? 1 : 0);
+    move(Motion::note, showNote() ? 1 : 0);
+    updateDecorated();
+}
+
+// --- Motion
+
+double TodoRowState::motion(Motion m) const {
+    const Moving& v = m_motion[static_cast<size_t>(m)];
+    return v.spring ? v.spring->value() : v.value;
+}
+
+void TodoRowState::move(Motion m, double target) {
+    Moving& v = m_motion[static_cast<size_t>(m)];
+    if (!v.spring) {
+        if (target == v.value) return;
+        if (m_creating || !AnimationTransaction::current()) {
+            v.value = target;
+            emit motionChanged();
+            return;
+        }
+        // Offsets to a quarter point, the rest to a few thousandths.
+        const double epsilon = m == Motion::x || m == Motion::y ? 0.25 : 0.002;
+        v.spring = std::make_unique<AnimatedValue>(Runtime::shared(), v.value, epsilon);
+        connect(v.spring.get(), &AnimatedValue::valueChanged, this, [this] {
+            emit motionChanged();
+            updateDecorated();
+        });
+    }
+    v.value = target;
+    v.spring->setTarget(target);
+}
+
+void TodoRowState::bounceCheckbox() {
+    Moving& v = m_motion[static_cast<size_t>(Motion::check)];
+    if (!v.spring) {
+        v.spring = std::make_unique<AnimatedValue>(Runtime::shared(), 1, 0.002);
+        connect(v.spring.get(), &AnimatedValue::valueChanged, this, &TodoRowState::motionChanged);
+    }
+    // A short bounce: out to 1.25, back along a lively spring.
+    v.spring->jumpTo(1.25);
+    v.spring->setTarget(1, Animation::fromSpring({0.3, 0.45}));
+    emit motionChanged();
+}
+
+void TodoRowState::updateDecorated() {
+    constexpr double shown = 0.005;
+    const bool decorated = fill().alpha() > 0 || m_look.hint.shown || shadowValue() > shown ||
+                           ringValue() > shown || prioBarValue() > shown || noteValue() > shown || showBell() ||
+                           showInCalendar() || showChip() || m_isEditing || m_look.expanded;
+    if (decorated == m_decorated) return;
+    m_decorated = decorated;
+    emit decoratedChanged();
 }
 
 // --- Looks
@@ -321,8 +376,13 @@ void TodoRowState::beginEdit() {
     setEditText(m_text);
     if (!m_isEditing) {
         m_isEditing = true;
-        m_editGuard.setOpen(true);
+        if (!m_editGuard) {
+            m_editGuard = std::make_unique<ReminderUIGuard>();
+            m_editGuard->setEnvironment(environment());
+        }
+        m_editGuard->setOpen(true);
         emit editingChanged();
+        updateDecorated();
     }
     if (environment()) environment()->notifications()->post(notifications::makeNotchKey);
     QPointer<TodoRowState> self(this);
@@ -334,8 +394,9 @@ void TodoRowState::beginEdit() {
 void TodoRowState::endEditSession() {
     if (!m_isEditing) return;
     m_isEditing = false;
-    m_editGuard.setOpen(false);
+    m_editGuard->setOpen(false);
     emit editingChanged();
+    updateDecorated();
     // The editor goes with the session; its focus goes with it, saving nothing more.
     if (m_editFocused) {
         m_editFocused = false;

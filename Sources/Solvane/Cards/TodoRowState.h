@@ -4,6 +4,7 @@
 #include "Solvane/Cards/CardState.h"
 #include "Solvane/Cards/ReminderUIGuard.h"
 #include "Solvane/Cards/TodoColumnState.h"
+#include "Solvane/Motion/AnimatedValue.h"
 
 #include <QtQml/qqmlparserstatus.h>
 #include <QColor>
@@ -12,6 +13,8 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <array>
+#include <memory>
 #include <optional>
 
 namespace morvelle {
@@ -26,7 +29,10 @@ struct RowDate {
 // One row of the todo column: its looks (checkbox, text, bell, calendar mark, fill, ring, PRIO
 // bar, offsets and stacking from the column's gestures) and what the row does (ticking off,
 // inline editing with one undo step, clearing the reminder, adding the found date to the
-// calendar). The delegate hands in the todo's fields from the list model.
+// calendar). The delegate hands in the todo's fields from the list model. Its moving values
+// (offsets, scale, shadow, ring, PRIO bar, note, the checkbox's bounce) follow the animation of
+// the change that moved them; a row that never moves makes no spring at all, so a list of
+// hundreds is made quickly.
 //
 //   TodoRowState { environment: root.environment; column: columnState; todoID: model.id; ... }
 class TodoRowState : public CardState, public QQmlParserStatus {
@@ -75,6 +81,18 @@ class TodoRowState : public CardState, public QQmlParserStatus {
     Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY lookChanged)
     Q_PROPERTY(double minimumHeight READ minimumHeightValue CONSTANT)
     Q_PROPERTY(QString inCalendarText READ inCalendarTextValue CONSTANT)
+
+    Q_PROPERTY(double xValue READ xValue NOTIFY motionChanged)
+    Q_PROPERTY(double yValue READ yValue NOTIFY motionChanged)
+    Q_PROPERTY(double scaleValue READ scaleValue NOTIFY motionChanged)
+    Q_PROPERTY(double shadowValue READ shadowValue NOTIFY motionChanged)
+    Q_PROPERTY(double ringValue READ ringValue NOTIFY motionChanged)
+    Q_PROPERTY(double prioBarValue READ prioBarValue NOTIFY motionChanged)
+    Q_PROPERTY(double noteValue READ noteValue NOTIFY motionChanged)
+    Q_PROPERTY(double checkScale READ checkScale NOTIFY motionChanged)
+    // Something beyond the checkbox and the text is drawn: fill, hint, shadow, ring, PRIO bar,
+    // bell, calendar mark, editor, note or the done mark.
+    Q_PROPERTY(bool decorated READ decorated NOTIFY decoratedChanged)
 
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY editingChanged)
     Q_PROPERTY(QString editText READ editText WRITE setEditText NOTIFY editTextChanged)
@@ -150,6 +168,16 @@ public:
     bool showPrioBar() const { return m_prio && !m_done; }
     QString accessibleName() const;
 
+    double xValue() const { return motion(Motion::x); }
+    double yValue() const { return motion(Motion::y); }
+    double scaleValue() const { return motion(Motion::scale); }
+    double shadowValue() const { return motion(Motion::shadow); }
+    double ringValue() const { return motion(Motion::ring); }
+    double prioBarValue() const { return motion(Motion::prioBar); }
+    double noteValue() const { return motion(Motion::note); }
+    double checkScale() const { return motion(Motion::check); }
+    bool decorated() const { return m_decorated; }
+
     bool isEditing() const { return m_isEditing; }
     const QString& editText() const { return m_editText; }
     void setEditText(const QString& text);
@@ -167,6 +195,9 @@ public:
     Q_INVOKABLE void addToCalendar();
     // Evaluates the row again at the runtime's now (a chip whose date passed goes).
     Q_INVOKABLE void evaluate();
+    // content: the todo's fields or the clock matter (date detection, texts); else only the
+    // column's gestures and the highlight do. The column calls it for the rows a change touches.
+    void refresh(bool content);
 
     void classBegin() override { m_creating = true; }
     void componentComplete() override;
@@ -174,6 +205,8 @@ public:
 signals:
     void inputChanged();
     void lookChanged();
+    void motionChanged();
+    void decoratedChanged();
     void editingChanged();
     void editTextChanged();
     void editFocusedChanged();
@@ -204,15 +237,22 @@ private:
         bool operator==(const Look&) const = default;
     };
 
+    enum class Motion { x, y, scale, shadow, ring, prioBar, note, check, count };
+    // One moving value: a plain number until a change animates it.
+    struct Moving {
+        double value = 0;
+        std::unique_ptr<AnimatedValue> spring;
+    };
+
     TodoStore* store() const;
     void inputsChanged(bool content);
-    // content: the todo's fields or the clock matter (date detection, texts); else only the
-    // column's gestures and the highlight do.
-    void refresh(bool content);
-    void followColumn();
+    void joinColumn(TodoColumnState* column, const std::optional<QUuid>& id);
+    double motion(Motion m) const;
+    void move(Motion m, double target);
+    void bounceCheckbox();
+    void updateDecorated();
 
     QPointer<TodoColumnState> m_column;
-    QList<QMetaObject::Connection> m_columnConnections;
     std::optional<QUuid> m_id;
     QString m_idText;
     QString m_text;
@@ -225,11 +265,13 @@ private:
 
     Look m_look;
     bool m_creating = false;
+    std::array<Moving, static_cast<size_t>(Motion::count)> m_motion;
+    bool m_decorated = false;
 
     bool m_isEditing = false;
     QString m_editText;
     bool m_editFocused = false;
-    ReminderUIGuard m_editGuard;
+    std::unique_ptr<ReminderUIGuard> m_editGuard;  // made when an edit begins
 };
 
 }  // namespace morvelle

@@ -141,6 +141,32 @@ QString formatInUserCalendar(Instant t, const QString& pattern, const QString& z
     return UserCalendarFormatter(pattern, zoneId).format(t);
 }
 
+QString formatInUserStyle(Instant t, FormatStyle date, FormatStyle time, const QString& zoneId) {
+    using F = icu::DateFormat;
+    auto icuStyle = [](FormatStyle s) {
+        switch (s) {
+            case FormatStyle::none:
+                return F::kNone;
+            case FormatStyle::shortStyle:
+                return F::kShort;
+            case FormatStyle::medium:
+                return F::kMedium;
+            case FormatStyle::longStyle:
+                return F::kLong;
+            case FormatStyle::full:
+                return F::kFull;
+        }
+        return F::kNone;
+    };
+    std::unique_ptr<F> fmt(F::createDateTimeInstance(icuStyle(date), icuStyle(time), localeFor({})));
+    std::unique_ptr<icu::Calendar> cal = userCalendar(zoneId);
+    if (!fmt || !cal) return {};
+    fmt->adoptCalendar(cal.release());
+    icu::UnicodeString out;
+    fmt->format(udateFromInstant(t), out);
+    return fromIcu(out);
+}
+
 QString dayString(Instant t, const QString& zoneId) {
     return format(t, QStringLiteral("yyyy-MM-dd"), QStringLiteral("en_US_POSIX"), zoneId);
 }

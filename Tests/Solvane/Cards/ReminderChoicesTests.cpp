@@ -83,14 +83,7 @@ namespace {
 
 class ReminderPathTest : public test::CardFixture {
 protected:
-    // The meeting watcher's first sync asked for permission at start: answered, and the
-    // question is open again for each test to set.
-    ReminderPathTest() : CardFixture(Stores::real) {
-        if (centre().isPromptShowing()) centre().answerPrompt(true);
-        runtime.runUntilIdle();
-        centre().status = platform::AuthorizationStatus::NotDetermined;
-        centre().clearCalls();
-    }
+    ReminderPathTest() : CardFixture(Stores::real) { reopenNotificationPermission(); }
 
     platform::FakeUserNotificationCenter& centre() { return integrations.notifications; }
     const Todo* todo(const QUuid& id) {

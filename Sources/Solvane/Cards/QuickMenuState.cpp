@@ -7,8 +7,11 @@
 #include "Solvane/Cards/TodoColumnState.h"
 #include "Solvane/Motion/AnimationTransaction.h"
 #include "Solvane/Panel/NotchEnvironment.h"
+#include "Solvane/ViewModel/LocalNotificationCenter.h"
 
 #include <QMouseEvent>
+
+#include <memory>
 
 namespace morvelle {
 
@@ -146,6 +149,7 @@ void QuickMenuState::setOpen(bool open) {
     m_open = open;
     m_hold.setMenuOpen(open);
     m_menuGuard.setOpen(open);
+    if (open) makePanelKey();
     if (!open) {
         // However it closed: the monitors go, nothing stays highlighted, the ring empties.
         removeMonitors();
@@ -199,11 +203,21 @@ void QuickMenuState::installMonitors() {
             if (e.button() != Qt::LeftButton) return false;
             const std::optional<int> index = optionIndexAt(e, &w);
             if (!index) return false;
-            // Swallowed: whatever holds the press (the held card) lets go of it, as on a cancel.
-            for (const QEventPoint& p : e.points()) {
-                e.setExclusiveGrabber(p, nullptr);
-                e.clearPassiveGrabbers(p);
-            }
+            // Swallowed, so the window never lets go of the press itself: what holds it (the held
+            // card, the list's pointer) is let go once this event is over. Handlers may read that
+            // as a release and tap; the row tapped then is not chosen twice.
+            m_releaseTaken = true;
+            std::shared_ptr<QMouseEvent> over(static_cast<QMouseEvent*>(e.clone()));
+            QMetaObject::invokeMethod(
+                this,
+                [this, over] {
+                    for (const QEventPoint& p : over->points()) {
+                        over->setExclusiveGrabber(p, nullptr);
+                        over->clearPassiveGrabbers(p);
+                    }
+                    m_releaseTaken = false;
+                },
+                Qt::QueuedConnection);
             select(*index);
             return true;
         });
@@ -230,6 +244,13 @@ BriefingItem QuickMenuState::item() const {
 bool QuickMenuState::bulletPrio() const {
     ItemFlagStore* flags = environment() ? environment()->flagStore() : nullptr;
     return flags && flags->isPrio(m_itemKey);
+}
+
+void QuickMenuState::rowClicked(int index) {
+    // The monitor chose on this release already.
+    if (m_releaseTaken) return;
+    // Chosen after the click is over: choosing takes the row away.
+    QMetaObject::invokeMethod(this, [this, index] { select(index); }, Qt::QueuedConnection);
 }
 
 void QuickMenuState::select(int index) {
@@ -290,7 +311,13 @@ void QuickMenuState::openSheetAfterDelay() {
         self->m_sheet->setSubject(bullet ? self->item().suggestedTodoText() : self->m_text,
                                   !bullet && self->m_remindAt.has_value());
         self->m_sheet->show(Runtime::shared().now());
+        self->makePanelKey();
     });
+}
+
+void QuickMenuState::makePanelKey() {
+    // As quick capture does: Escape reaches the popover and the sheet's fields take typing.
+    if (environment()) environment()->notifications()->post(notifications::makeNotchKey);
 }
 
 void QuickMenuState::setReminderFromSheet() {

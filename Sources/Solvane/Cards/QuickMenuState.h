@@ -114,6 +114,9 @@ public:
     Q_INVOKABLE void setRowFrame(int index, const QRectF& frame);
     // Chooses row index of the current page.
     Q_INVOKABLE void select(int index);
+    // A click on a row (or a screen reader's press): chooses it once the click is over, unless
+    // the monitors chose on that release already.
+    Q_INVOKABLE void rowClicked(int index);
     // The popover closed another way (Escape, a press outside it).
     Q_INVOKABLE void dismiss();
     Q_INVOKABLE bool isDestructive(int index) const;
@@ -150,6 +153,7 @@ private:
     void removeMonitors();
     void chooseReminder(int index);
     void openSheetAfterDelay();
+    void makePanelKey();
     TodoStore* store() const;
     BriefingItem item() const;
     bool bulletPrio() const;
@@ -168,6 +172,7 @@ private:
     std::optional<int> m_highlight;
     QMap<int, QRectF> m_frames;
     MonitorBox m_monitors;
+    bool m_releaseTaken = false;  // the up monitor swallowed a release; its grabs not yet let go
     HoldGesture m_hold;
     ReminderSheet* m_sheet;
     ReminderUIGuard m_menuGuard;

@@ -3,6 +3,8 @@
 #include "Foundation/Dates.h"
 #include "Solvane/Cards/ReminderChoices.h"
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,12 +13,21 @@ namespace morvelle {
 namespace {
 const QString kMonthPattern = QStringLiteral("LLLL y");
 const QString kDatePattern = QStringLiteral("EEE d MMM y, HH:mm");
+const QString kDayPattern = QStringLiteral("EEE d MMM y");
 }  // namespace
 
-ReminderSheet::ReminderSheet(Instant now, QObject* parent) : QObject(parent), m_repeat(reminders::never) {
-    m_minimum = -INFINITY;
-    setDate(anHourAfter(now));
-    showMonthOf(m_date);
+ReminderSheet::ReminderSheet(Instant now, QObject* parent)
+    : QObject(parent), m_minimum(-INFINITY), m_shownFor(now), m_repeat(reminders::never) {}
+
+void ReminderSheet::start() const {
+    if (!m_shownFor) return;
+    // The calendar is asked only once the date is wanted: every card has a sheet.
+    auto* self = const_cast<ReminderSheet*>(this);
+    const Instant now = *self->m_shownFor;
+    self->m_shownFor.reset();
+    const QSignalBlocker quiet(self);
+    self->setDate(anHourAfter(now));
+    self->showMonthOf(m_date);
 }
 
 Instant ReminderSheet::anHourAfter(Instant now) {
@@ -24,6 +35,7 @@ Instant ReminderSheet::anHourAfter(Instant now) {
 }
 
 void ReminderSheet::show(Instant now) {
+    start();
     m_minimum = now;
     if (!(m_date > now)) setDate(anHourAfter(now));
     showMonthOf(m_date);
@@ -46,10 +58,17 @@ void ReminderSheet::setSubject(const QString& subject, bool canClear) {
 }
 
 QString ReminderSheet::dateText() const {
+    start();
     return dates::formatInUserCalendar(m_date, kDatePattern);
 }
 
+QString ReminderSheet::dayText() const {
+    start();
+    return dates::formatInUserCalendar(m_date, kDayPattern);
+}
+
 void ReminderSheet::setDate(Instant date) {
+    start();
     date = std::max(date, m_minimum);
     if (date == m_date && m_parts.year != 0) return;
     const dates::Components c = dates::components(date);
@@ -59,6 +78,7 @@ void ReminderSheet::setDate(Instant date) {
 }
 
 void ReminderSheet::setFromParts(int year, int month, int day, int hour, int minute) {
+    start();
     const std::optional<Instant> t = dates::instantFromLocal(year, month, day, hour, minute, 0);
     if (t) setDate(*t);
 }
@@ -79,6 +99,7 @@ void ReminderSheet::setMinute(int minute) {
 }
 
 void ReminderSheet::stepDays(int days) {
+    start();
     if (const std::optional<Instant> t = dates::addDays(m_date, days)) setDate(*t);
     showMonthOf(m_date);
 }
@@ -91,6 +112,7 @@ bool ReminderSheet::isSelectable(int year, int month, int day) const {
 }
 
 bool ReminderSheet::isChosen(int year, int month, int day) const {
+    start();
     return year == m_parts.year && month == m_parts.month && day == m_parts.day;
 }
 
@@ -103,6 +125,7 @@ void ReminderSheet::showMonthOf(Instant t) {
 }
 
 void ReminderSheet::showMonth(int delta) {
+    start();
     int index = m_shownYear * 12 + (m_shownMonth - 1) + delta;
     if (std::isfinite(m_minimum)) {
         const dates::Components first = dates::components(m_minimum);
@@ -116,12 +139,14 @@ void ReminderSheet::showMonth(int delta) {
 }
 
 bool ReminderSheet::canShowEarlierMonth() const {
+    start();
     if (!std::isfinite(m_minimum)) return true;
     const dates::Components first = dates::components(m_minimum);
     return m_shownYear * 12 + m_shownMonth > first.year * 12 + first.month;
 }
 
 QString ReminderSheet::shownMonthTitle() const {
+    start();
     const std::optional<Instant> t = dates::instantFromLocal(m_shownYear, m_shownMonth, 15, 12, 0, 0);
     return t ? dates::formatInUserCalendar(*t, kMonthPattern) : QString();
 }

@@ -31,6 +31,9 @@ class ReminderSheet : public QObject {
     Q_PROPERTY(int hour READ hour NOTIFY dateChanged)
     Q_PROPERTY(int minute READ minute NOTIFY dateChanged)
     Q_PROPERTY(QString dateText READ dateText NOTIFY dateChanged)
+    Q_PROPERTY(QString dayText READ dayText NOTIFY dateChanged)
+    // The earliest instant that can be picked (the moment the sheet opened).
+    Q_PROPERTY(double minimum READ minimum NOTIFY openChanged)
     // The month the grid shows (1 to 12), which the arrows page through.
     Q_PROPERTY(int shownYear READ shownYear NOTIFY shownMonthChanged)
     Q_PROPERTY(int shownMonth READ shownMonth NOTIFY shownMonthChanged)
@@ -59,19 +62,20 @@ public:
     bool canClear() const { return m_canClear; }
     void setSubject(const QString& subject, bool canClear);
 
-    Instant date() const { return m_date; }
+    Instant date() const { return start(), m_date; }
     Instant minimum() const { return m_minimum; }
-    int year() const { return m_parts.year; }
-    int month() const { return m_parts.month; }
-    int day() const { return m_parts.day; }
-    int hour() const { return m_parts.hour; }
-    int minute() const { return m_parts.minute; }
+    int year() const { return start(), m_parts.year; }
+    int month() const { return start(), m_parts.month; }
+    int day() const { return start(), m_parts.day; }
+    int hour() const { return start(), m_parts.hour; }
+    int minute() const { return start(), m_parts.minute; }
     QString dateText() const;
+    QString dayText() const;
     // Sets the date, no earlier than the sheet's minimum.
     void setDate(Instant date);
 
-    int shownYear() const { return m_shownYear; }
-    int shownMonth() const { return m_shownMonth; }
+    int shownYear() const { return start(), m_shownYear; }
+    int shownMonth() const { return start(), m_shownMonth; }
     QString shownMonthTitle() const;
     bool canShowEarlierMonth() const;
     Q_INVOKABLE void showMonth(int delta);
@@ -113,6 +117,8 @@ private:
     struct Parts {
         int year = 0, month = 0, day = 0, hour = 0, minute = 0;
     };
+    // Sets the first date from the moment the card was shown, once, when it is first wanted.
+    void start() const;
     void setFromParts(int year, int month, int day, int hour, int minute);
     void showMonthOf(Instant t);
     static Instant anHourAfter(Instant now);
@@ -122,6 +128,7 @@ private:
     bool m_canClear = false;
     Instant m_date = 0;
     Instant m_minimum = 0;
+    std::optional<Instant> m_shownFor;  // until start()
     Parts m_parts;
     int m_shownYear = 0;
     int m_shownMonth = 0;

@@ -47,6 +47,42 @@ Item {
     Accessible.onPressAction: row.toggle()
     Accessible.onToggleAction: row.toggle()
 
+    // The quick menu: press and hold opens its reminders, a right click its actions (the
+    // column's pointer reports both); "Edit…" starts the inline edit.
+    QuickMenuState {
+        id: quick
+
+        environment: slot.ghost ? null : slot.environment
+        todoID: row.todoID
+        text: row.text
+        prio: row.prio
+        remindAt: row.remindAt
+        onEditRequested: row.beginEdit()
+    }
+    onQuickMenuRequested: mode => {
+        if (slot.ghost)
+            return
+        if (mode === "actions")
+            quick.openFromRightClick()
+        else if (!quick.open)
+            quick.openFromHold()
+    }
+    Connections {
+        target: quick.hold
+        // The press became a hold: its release is no click on the row.
+        function onHeld() {
+            slot.column.pointerHeld(row.todoID)
+        }
+    }
+    // Watches the press for the hold and its ring; the column's pointer still gets it all.
+    PointHandler {
+        enabled: !slot.ghost
+        acceptedButtons: Qt.LeftButton
+        onActiveChanged: active && (point.pressedButtons & Qt.LeftButton) ? quick.hold.press(point.scenePressPosition)
+                                                                          : quick.hold.release()
+        onPointChanged: if (active) quick.hold.move(point.scenePosition)
+    }
+
     TodoRowState {
         id: row
         environment: slot.environment
@@ -76,6 +112,14 @@ Item {
             anchors.fill: parent
             active: row.decorated
             sourceComponent: decorations
+        }
+        // The quick menu's ring over the row, its popovers beside it (the column ends at the
+        // panel's right side, so they stand to the left).
+        QuickMenuHost {
+            z: 1
+            environment: slot.environment
+            menu: quick
+            leading: true
         }
 
         // The checkbox: a ring, filled green with its mark once done.

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# End to end: the quick menus in the real program, with xdotool's pointer. A right click on a
+# todo, "Remind me…" and "In 3 hours" store the reminder in todos.json; holding a bullet, dragging
+# onto "In 1 hour" and letting go makes a todo linked to it with the reminder; "Custom…" opens
+# the sheet, whose "Set Reminder" stores the date picked. Pictures of each state are written to
+# the artefacts folder given.
+# Usage: menus-e2e.sh MORVELLE SCREEN-GRAB ARTEFACTS
+set -euo pipefail
+app=$1
+grab=$2
+pictures=$3
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+e2e_setup '"didWriteWelcomeBrief":true'
+todos=$e2e_briefs/todos.json
+mkdir -p "$pictures"
+printf '# Friday plan\n\n### Today\n- **Renew the passport** before the trip\n- Ship the notch\n\n### Action items\n- [ ] Call the bank\n- [ ] Water the plants\n' \
+  > "$e2e_briefs/$(date +%F).md"
+
+e2e_start_atspi
+e2e_start "$app"
+e2e_open
+atspi() { /usr/bin/python3 "$here/atspi.py" Morvelle "$@"; }
+shoot() { "$grab" "$pictures/$1.png" || echo "no picture $1"; }
+centre() {
+  local x y w h
+  read -r x y w h < <(atspi extents "$1" "$2") || return 1
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+# A todo row, whichever role its row takes for a screen reader.
+todo_centre() {
+  centre "check box" "$1" 2>/dev/null || centre "list item" "$1"
+}
+# One todo's member from todos.json, by its text ("" when absent).
+stored() {
+  [[ -s $todos ]] || return 0
+  /usr/bin/python3 -c '
+import json, sys
+for t in json.load(open(sys.argv[1]))["todos"]:
+    if t["text"] == sys.argv[2]:
+        print(t.get(sys.argv[3], ""))' "$todos" "$1" "$2"
+}
+wait_stored() {
+  for _ in $(seq 40); do [[ -n $(stored "$1" "$2") ]] && return 0; sleep 0.1; done
+  echo "todos.json: $(cat "$todos" 2>/dev/null)"
+  return 1
+}
+now_ref() { /usr/bin/python3 -c 'import time; print(time.time() - 978307200)'; }
+# Whether remindAt of the todo lies about the given seconds ahead of now (within a minute).
+ahead() {
+  local at
+  at=$(stored "$1" remindAt)
+  /usr/bin/python3 -c 'import sys; d = float(sys.argv[1]) - float(sys.argv[2]); sys.exit(0 if abs(d - float(sys.argv[3])) < 60 else 1)' \
+    "$at" "$(now_ref)" "$2"
+}
+
+for _ in $(seq 40); do todo_centre "Call the bank" >/dev/null 2>&1 && break; sleep 0.1; done
+todo_centre "Call the bank" >/dev/null || fail "no todo row: $(atspi names 'check box')"
+
+# A right click on the todo: its actions; "Remind me…" turns the page; "In 3 hours".
+read -r x y < <(todo_centre "Call the bank")
+xdotool mousemove "$x" "$y"; sleep 0.3
+xdotool click 3
+atspi wait "menu item" "Remind me…" || fail "no todo menu: $(atspi names 'menu item')"
+sleep 0.6
+shoot todo-menu-actions
+read -r x y < <(centre "menu item" "Remind me…")
+xdotool mousemove "$x" "$y"; sleep 0.2; xdotool click 1
+atspi wait "menu item" "In 3 hours" || fail "the reminder page did not come: $(atspi names 'menu item')"
+sleep 0.6
+read -r x y < <(centre "menu item" "In 3 hours")
+xdotool mousemove "$x" "$y"; sleep 0.3
+shoot todo-menu-remind
+xdotool click 1
+wait_stored "Call the bank" remindAt || fail "no reminder stored on the todo"
+ahead "Call the bank" 10800 || fail "the reminder is not three hours ahead: $(stored 'Call the bank' remindAt)"
+[[ -z $(stored "Call the bank" remindRepeat) ]] || fail "a preset stored a repeat rule"
+
+# Press and hold a bullet, drag onto "In 1 hour", let go.
+read -r x y < <(centre "list item" "Renew the passport before the trip") || fail "no bullet: $(atspi names 'list item')"
+xdotool mousemove "$x" "$y"; sleep 0.3
+xdotool mousedown 1
+sleep 0.25
+shoot bullet-hold-ring
+sleep 0.5
+atspi wait "menu item" "In 1 hour" || { xdotool mouseup 1; fail "holding the bullet opened no menu"; }
+sleep 0.5
+read -r mx my < <(centre "menu item" "In 1 hour")
+for i in 1 2 3 4 5 6; do xdotool mousemove $((x + (mx - x) * i / 6)) $((y + (my - y) * i / 6)); sleep 0.05; done
+sleep 0.2
+shoot bullet-menu-drag
+xdotool mouseup 1
+wait_stored "Renew the passport" sourceItemKey || fail "no todo made from the bullet"
+[[ $(stored "Renew the passport" sourceItemKey) == renew-the-passport-before-the-trip ]] \
+  || fail "the todo is not linked to the bullet: $(stored 'Renew the passport' sourceItemKey)"
+wait_stored "Renew the passport" remindAt || fail "the linked todo has no reminder"
+ahead "Renew the passport" 3600 || fail "the reminder is not an hour ahead"
+
+# "Custom…" on the other todo: the sheet, "Weekly", then "Set Reminder".
+read -r x y < <(todo_centre "Water the plants")
+xdotool mousemove "$x" "$y"; sleep 0.3
+xdotool click 3
+atspi wait "menu item" "Remind me…" || fail "no todo menu for the sheet"
+sleep 0.4
+read -r x y < <(centre "menu item" "Remind me…"); xdotool mousemove "$x" "$y"; sleep 0.2; xdotool click 1
+atspi wait "menu item" "Custom…" || fail "no Custom… row"
+sleep 0.6
+read -r x y < <(centre "menu item" "Custom…"); xdotool mousemove "$x" "$y"; sleep 0.2; xdotool click 1
+atspi wait "push button" "Set Reminder" || fail "the sheet did not open: $(atspi names 'push button')"
+sleep 0.4
+read -r x y < <(centre "radio button" "Weekly"); xdotool mousemove "$x" "$y"; sleep 0.2; xdotool click 1
+sleep 0.3
+shoot reminder-sheet
+# The day field opens the month grid under it.
+read -r dx dy < <(centre "push button" "When $(atspi names 'push button' | sed -n 's/^When //p' | head -1)") || true
+if [[ -n ${dx:-} ]]; then
+  xdotool mousemove "$dx" "$dy"; sleep 0.2; xdotool click 1; sleep 0.4
+  shoot reminder-sheet-calendar
+  report > "$pictures/report-with-calendar.json" || true
+  xdotool click 1; sleep 0.3
+fi
+read -r x y < <(centre "push button" "Set Reminder"); xdotool mousemove "$x" "$y"; sleep 0.2; xdotool click 1
+wait_stored "Water the plants" remindAt || fail "the sheet stored no reminder"
+[[ $(stored "Water the plants" remindRepeat) == weekly ]] || fail "the rule: $(stored 'Water the plants' remindRepeat)"
+ahead "Water the plants" 3600 || fail "the sheet's first date is not an hour ahead"
+echo "quick menus end to end: all checks passed"

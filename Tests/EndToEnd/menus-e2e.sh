@@ -2,7 +2,8 @@
 # End to end: the quick menus in the real program, with xdotool's pointer. A right click on a
 # todo, "Remind me…" and "In 3 hours" store the reminder in todos.json; holding a bullet, dragging
 # onto "In 1 hour" and letting go makes a todo linked to it with the reminder; "Custom…" opens
-# the sheet, whose "Set Reminder" stores the date picked. Pictures of each state are written to
+# the sheet, whose fields take the keyboard and whose "Set Reminder" stores the date picked;
+# Escape closes a menu. Pictures of each state are written to
 # the artefacts folder given.
 # Usage: menus-e2e.sh MORVELLE SCREEN-GRAB ARTEFACTS
 set -euo pipefail
@@ -96,9 +97,17 @@ wait_stored "Renew the passport" sourceItemKey || fail "no todo made from the bu
 wait_stored "Renew the passport" remindAt || fail "the linked todo has no reminder"
 ahead "Renew the passport" 3600 || fail "the reminder is not an hour ahead"
 
-# "Custom…" on the other todo: the sheet, "Weekly", then "Set Reminder".
+# Escape closes a menu: the panel took the keyboard when it opened.
 read -r x y < <(todo_centre "Water the plants")
 xdotool mousemove "$x" "$y"; sleep 0.3
+xdotool click 3
+atspi wait "menu item" "Remind me…" || fail "no todo menu before Escape"
+sleep 0.3
+xdotool key Escape
+for _ in $(seq 30); do atspi showing "menu item" | grep -q . || break; sleep 0.1; done
+atspi showing "menu item" | grep -q . && fail "Escape left the menu open"
+
+# "Custom…" on that todo: the sheet, a day on by the keyboard, "Weekly", then "Set Reminder".
 xdotool click 3
 atspi wait "menu item" "Remind me…" || fail "no todo menu for the sheet"
 sleep 0.4
@@ -108,6 +117,8 @@ sleep 0.6
 read -r x y < <(centre "menu item" "Custom…"); xdotool mousemove "$x" "$y"; sleep 0.2; xdotool click 1
 atspi wait "push button" "Set Reminder" || fail "the sheet did not open: $(atspi names 'push button')"
 sleep 0.4
+xdotool key Right  # the day field has the keyboard: a day later
+sleep 0.2
 read -r x y < <(centre "radio button" "Weekly"); xdotool mousemove "$x" "$y"; sleep 0.2; xdotool click 1
 sleep 0.3
 shoot reminder-sheet
@@ -122,5 +133,5 @@ fi
 read -r x y < <(centre "push button" "Set Reminder"); xdotool mousemove "$x" "$y"; sleep 0.2; xdotool click 1
 wait_stored "Water the plants" remindAt || fail "the sheet stored no reminder"
 [[ $(stored "Water the plants" remindRepeat) == weekly ]] || fail "the rule: $(stored 'Water the plants' remindRepeat)"
-ahead "Water the plants" 3600 || fail "the sheet's first date is not an hour ahead"
+ahead "Water the plants" 90000 || fail "the sheet's date is not an hour and a day ahead: $(stored 'Water the plants' remindAt)"
 echo "quick menus end to end: all checks passed"

@@ -138,11 +138,12 @@ using XvfbQuickMenuWindow = QuickMenuWindowTest;
 TEST_F(QuickMenuWindow, HoldDragOntoInOneHourAndReleaseSetsTheTodosReminder) {
     QQuickItem* row = todoRow(QStringLiteral("Call the bank"));
     ASSERT_TRUE(row);
-    QuickMenuState* menu = menuOf(row);
-    ASSERT_TRUE(menu);
+    EXPECT_FALSE(menuOf(row)) << "a row makes its menu only when first pressed";
     const QPoint start = centreOf(row);
     QTest::mouseMove(window(), start);
     QTest::mousePress(window(), Qt::LeftButton, {}, start);
+    QuickMenuState* menu = menuOf(row);
+    ASSERT_TRUE(menu);
     wait(0.25);
     EXPECT_GT(menu->hold()->progress(), 0.4) << "the ring fills while the button is down";
     EXPECT_FALSE(menu->isOpen());
@@ -198,9 +199,10 @@ TEST_F(QuickMenuWindow, HoldingABulletAndChoosingInOneHourMakesALinkedTodo) {
 
 TEST_F(QuickMenuWindow, ARightClickOpensTheActionsAndClicksChooseAcrossPages) {
     QQuickItem* row = todoRow(QStringLiteral("Book the venue"));
-    QuickMenuState* menu = menuOf(row);
     QTest::mouseClick(window(), Qt::RightButton, {}, centreOf(row));
     wait(0.1);
+    QuickMenuState* menu = menuOf(row);
+    ASSERT_TRUE(menu);
     ASSERT_TRUE(menu->isOpen());
     EXPECT_EQ(menu->header(), QStringLiteral("Todo"));
     EXPECT_EQ(menu->hold()->progress(), 0);
@@ -219,9 +221,10 @@ TEST_F(QuickMenuWindow, ARightClickOpensTheActionsAndClicksChooseAcrossPages) {
 
 TEST_F(QuickMenuWindow, ReleasingOutsideTheRowsKeepsTheMenuAndEscapeClosesIt) {
     QQuickItem* row = todoRow(QStringLiteral("Water the plants"));
-    QuickMenuState* menu = menuOf(row);
     const QPoint start = centreOf(row);
     pressAndHold(start);
+    QuickMenuState* menu = menuOf(row);
+    ASSERT_TRUE(menu);
     ASSERT_TRUE(menu->isOpen());
     release(start);
     wait(0.1);
@@ -259,9 +262,10 @@ TEST_F(QuickMenuWindow, ATodoDeletedWithItsMenuOpenTakesItsMonitorsAndCountAway)
 
 TEST_F(QuickMenuWindow, CustomOpensTheSheetWhoseFieldsTakeTheKeyboardAndReturnSets) {
     QQuickItem* row = todoRow(QStringLiteral("Book the venue"));
-    QuickMenuState* menu = menuOf(row);
     QTest::mouseClick(window(), Qt::RightButton, {}, centreOf(row));
     wait(0.1);
+    QuickMenuState* menu = menuOf(row);
+    ASSERT_TRUE(menu);
     QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(menuRow(QStringLiteral("Remind me\u2026"))));
     wait(0.5);
     ASSERT_TRUE(menuRow(QStringLiteral("Custom\u2026")));

@@ -119,6 +119,8 @@ Item {
                     preventStealing: true
                     pressAndHoldInterval: 450
                     property string pressedID
+                    // The row under the press, which runs the hold of its quick menu.
+                    property Item pressedRow
 
                     function rowAt(x, y) {
                         const r = rows.childAt(x, y)
@@ -134,13 +136,22 @@ Item {
                             return
                         }
                         pressedID = r.rowState.todoID
-                        if (mouse.button === Qt.RightButton)
+                        pressedRow = r
+                        if (mouse.button === Qt.RightButton) {
                             r.quickMenuRequested("actions")
-                        else
+                        } else {
                             todoState.pointerPressed(pressedID, scenePoint(mouse))
+                            r.holdPressed(scenePoint(mouse))
+                        }
                     }
-                    onPositionChanged: mouse => todoState.pointerMoved(pressedID, scenePoint(mouse))
+                    onPositionChanged: mouse => {
+                        todoState.pointerMoved(pressedID, scenePoint(mouse))
+                        if (pressedRow)
+                            pressedRow.holdMoved(scenePoint(mouse))
+                    }
                     onReleased: mouse => {
+                        if (pressedRow)
+                            pressedRow.holdReleased()
                         if (mouse.button === Qt.LeftButton && todoState.pointerReleased(pressedID, scenePoint(mouse)))
                             todoState.toggleRow(pressedID)
                     }
@@ -152,7 +163,11 @@ Item {
                         if (r)
                             r.quickMenuRequested("remind")
                     }
-                    onCanceled: todoState.pointerCanceled(pressedID)
+                    onCanceled: {
+                        if (pressedRow)
+                            pressedRow.holdReleased()
+                        todoState.pointerCanceled(pressedID)
+                    }
 
                     HoverHandler {
                         id: hover

@@ -47,40 +47,33 @@ Item {
     Accessible.onPressAction: row.toggle()
     Accessible.onToggleAction: row.toggle()
 
-    // The quick menu: press and hold opens its reminders, a right click its actions (the
-    // column's pointer reports both); "Edit…" starts the inline edit.
-    QuickMenuState {
-        id: quick
-
-        environment: slot.ghost ? null : slot.environment
-        todoID: row.todoID
-        text: row.text
-        prio: row.prio
-        remindAt: row.remindAt
-        onEditRequested: row.beginEdit()
+    // The quick menu (made when first wanted): press and hold opens its reminders, a right click
+    // its actions (the column's pointer reports both); "Edit…" starts the inline edit.
+    function quickMenuState() {
+        quickMenu.active = true
+        return quickMenu.menu
     }
     onQuickMenuRequested: mode => {
         if (slot.ghost)
             return
+        const menu = quickMenuState()
         if (mode === "actions")
-            quick.openFromRightClick()
-        else if (!quick.open)
-            quick.openFromHold()
+            menu.openFromRightClick()
+        else if (!menu.open)
+            menu.openFromHold()
     }
-    Connections {
-        target: quick.hold
-        // The press became a hold: its release is no click on the row.
-        function onHeld() {
-            slot.column.pointerHeld(row.todoID)
-        }
+    // The left button on the row, from the column's pointer: the hold and its ring.
+    function holdPressed(scenePos) {
+        if (!slot.ghost)
+            quickMenuState().hold.press(scenePos)
     }
-    // Watches the press for the hold and its ring; the column's pointer still gets it all.
-    PointHandler {
-        enabled: !slot.ghost
-        acceptedButtons: Qt.LeftButton
-        onActiveChanged: active && (point.pressedButtons & Qt.LeftButton) ? quick.hold.press(point.scenePressPosition)
-                                                                          : quick.hold.release()
-        onPointChanged: if (active) quick.hold.move(point.scenePosition)
+    function holdMoved(scenePos) {
+        if (quickMenu.menu)
+            quickMenu.menu.hold.move(scenePos)
+    }
+    function holdReleased() {
+        if (quickMenu.menu)
+            quickMenu.menu.hold.release()
     }
 
     TodoRowState {
@@ -113,13 +106,43 @@ Item {
             active: row.decorated
             sourceComponent: decorations
         }
-        // The quick menu's ring over the row, its popovers beside it (the column ends at the
-        // panel's right side, so they stand to the left).
-        QuickMenuHost {
+        // The quick menu, made on the row's first press or right click and kept from then on (a
+        // list of hundreds makes none): its state, the ring over the row, its popovers beside
+        // it (the column ends at the panel's right side, so they stand to the left).
+        Loader {
+            id: quickMenu
+
+            readonly property QuickMenuState menu: item ? item.menu : null
+
             z: 1
-            environment: slot.environment
-            menu: quick
-            leading: true
+            anchors.fill: parent
+            active: false
+            sourceComponent: Item {
+                readonly property QuickMenuState menu: quick
+
+                QuickMenuState {
+                    id: quick
+
+                    environment: slot.environment
+                    todoID: row.todoID
+                    text: row.text
+                    prio: row.prio
+                    remindAt: row.remindAt
+                    onEditRequested: row.beginEdit()
+                }
+                Connections {
+                    target: quick.hold
+                    // The press became a hold: its release is no click on the row.
+                    function onHeld() {
+                        slot.column.pointerHeld(row.todoID)
+                    }
+                }
+                QuickMenuHost {
+                    environment: slot.environment
+                    menu: quick
+                    leading: true
+                }
+            }
         }
 
         // The checkbox: a ring, filled green with its mark once done.

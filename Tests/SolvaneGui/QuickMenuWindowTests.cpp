@@ -88,11 +88,24 @@ struct QuickMenuWindowTest : test::CardSceneTest {
         return nullptr;
     }
     static QuickMenuState* menuOf(QQuickItem* card) { return card->findChild<QuickMenuState*>(); }
-    // The rows of the open menu, by their title.
+    // A row of the open menu, by its title, once it is laid out and has told its menu where it
+    // is (on a loaded machine a frame or two may come late).
     QQuickItem* menuRow(const QString& title) {
-        for (QQuickItem* r : drawn("quickMenuRow"))
-            if (r->property("modelData").toString() == title && r->isVisible()) return r;
-        return nullptr;
+        QQuickItem* found = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                found = nullptr;
+                for (QQuickItem* r : drawn("quickMenuRow")) {
+                    auto* menu = r->property("menu").value<QuickMenuState*>();
+                    const int index = r->property("index").toInt();
+                    if (r->property("modelData").toString() == title && r->isVisible() && menu &&
+                        menu->rowFrames().value(index) == r->mapRectToScene(QRectF(0, 0, r->width(), r->height())))
+                        found = r;
+                }
+                return found != nullptr;
+            },
+            3000);
+        return found;
     }
     QPoint centreOf(QQuickItem* item) {
         if (!item) {

@@ -28,7 +28,9 @@ int MouseMonitor::liveCount() {
 bool MouseMonitor::eventFilter(QObject* watched, QEvent* event) {
     if (!m_types.contains(event->type()) || !watched->isWindowType()) return false;
     auto* window = static_cast<QWindow*>(watched);
-    return m_handler(*static_cast<QMouseEvent*>(event), *window);
+    // A handler may end this monitor (a choice closes the menu): it runs from a copy.
+    const Handler handler = m_handler;
+    return handler(*static_cast<QMouseEvent*>(event), *window);
 }
 
 }  // namespace morvelle

@@ -23,8 +23,17 @@ CardPopup {
     Component.onCompleted: if (menu.open)
         open()
     onOpened: reportFrames()
-    onXChanged: Qt.callLater(reportFrames)
-    onYChanged: Qt.callLater(reportFrames)
+    // The popover moves with its card (a hover's scale, a swipe) without its own x and y
+    // changing: its item's place does.
+    Connections {
+        target: popup.contentItem ? popup.contentItem.parent : null
+        function onXChanged() {
+            Qt.callLater(popup.reportFrames)
+        }
+        function onYChanged() {
+            Qt.callLater(popup.reportFrames)
+        }
+    }
     onClosed: menu.dismiss()
 
     Connections {

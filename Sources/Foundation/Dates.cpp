@@ -141,7 +141,12 @@ QString formatInUserCalendar(Instant t, const QString& pattern, const QString& z
     return UserCalendarFormatter(pattern, zoneId).format(t);
 }
 
-QString formatInUserStyle(Instant t, FormatStyle date, FormatStyle time, const QString& zoneId) {
+struct UserStyleFormatter::Impl {
+    std::unique_ptr<icu::DateFormat> format;
+};
+
+UserStyleFormatter::UserStyleFormatter(FormatStyle date, FormatStyle time, const QString& zoneId)
+    : d(std::make_unique<Impl>()) {
     using F = icu::DateFormat;
     auto icuStyle = [](FormatStyle s) {
         switch (s) {
@@ -160,11 +165,22 @@ QString formatInUserStyle(Instant t, FormatStyle date, FormatStyle time, const Q
     };
     std::unique_ptr<F> fmt(F::createDateTimeInstance(icuStyle(date), icuStyle(time), localeFor({})));
     std::unique_ptr<icu::Calendar> cal = userCalendar(zoneId);
-    if (!fmt || !cal) return {};
+    if (!fmt || !cal) return;
     fmt->adoptCalendar(cal.release());
+    d->format = std::move(fmt);
+}
+
+UserStyleFormatter::~UserStyleFormatter() = default;
+
+QString UserStyleFormatter::format(Instant t) const {
+    if (!d->format) return {};
     icu::UnicodeString out;
-    fmt->format(udateFromInstant(t), out);
+    d->format->format(udateFromInstant(t), out);
     return fromIcu(out);
+}
+
+QString formatInUserStyle(Instant t, FormatStyle date, FormatStyle time, const QString& zoneId) {
+    return UserStyleFormatter(date, time, zoneId).format(t);
 }
 
 QString dayString(Instant t, const QString& zoneId) {

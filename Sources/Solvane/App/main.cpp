@@ -10,6 +10,7 @@
 #include "PlatformCore/Defaults/UserDefaults.h"
 #include "Solvane/App/AppDelegate.h"
 #include "Solvane/App/NotchServiceAdapters.h"
+#include "Solvane/App/Quit.h"
 #include "Solvane/Integrations/CalendarFallback.h"
 #include "Solvane/Integrations/MeetingWatcher.h"
 #include "Solvane/Integrations/NowPlaying.h"
@@ -19,6 +20,7 @@
 #include "Solvane/Panel/NotchPanel.h"
 #include "Solvane/Panel/NotchRootState.h"
 #include "Solvane/Settings/LoginItem.h"
+#include "Solvane/Settings/SettingsWindowController.h"
 #include "Solvane/Style/ViewStyle.h"
 #include "Solvane/ViewModel/NotchUndo.h"
 #include "Solvane/ViewModel/NotchViewModel.h"
@@ -82,12 +84,6 @@ std::unique_ptr<NotchPanelWindow> makePanel(const NotchMetrics& metrics, QQmlEng
     return panel;
 }
 
-// Finishes the writes already queued for the store files, then leaves.
-void drainAndQuit() {
-    TodoStore::ioQueue().sync([] {});
-    QCoreApplication::quit();
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -100,6 +96,7 @@ int main(int argc, char* argv[]) {
 
     QQmlEngine engine;
     ViewStyle::prepare(engine);
+    SettingsWindowController::shared().setEngine(&engine);
 
     LocalNotificationCenter& center = LocalNotificationCenter::defaultCenter();
     NotchViewModel viewModel(adapters::realServices());
@@ -135,9 +132,11 @@ int main(int argc, char* argv[]) {
     services.openURL = [](const QString& url) { platform::UrlOpener::shared().open(QUrl(url)); };
     services.undo = [] { return NotchUndo::shared().undo(); };
     services.textFieldFocused = textFieldFocused;
-    services.drainAndQuit = drainAndQuit;
+    services.drainAndQuit = app::drainAndQuit;
 
     delegate = std::make_unique<AppDelegate>(std::move(services));
     Runtime::shared().main().async([&delegate] { delegate->applicationDidFinishLaunching(); });
-    return app.exec();
+    const int status = app.exec();
+    SettingsWindowController::shared().tearDown();
+    return status;
 }

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace morvelle::app {
+
+// Ends the program: waits for the store writes already queued (todos, flags, feedback), then
+// leaves the event loop. The user defaults need nothing: every change is on disk when set.
+void drainAndQuit();
+
+}  // namespace morvelle::app

@@ -26,6 +26,7 @@
 #include "Solvane/ViewModel/NotchViewModel.h"
 #include "Solvane/ViewModel/ThemeStore.h"
 #include "Solvane/Welcome/Onboarding.h"
+#include "Solvane/Welcome/OnboardingWindowController.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -103,6 +104,9 @@ int main(int argc, char* argv[]) {
     NotchEnvironment environment(viewModel, MeetingWatcher::shared(), NowPlaying::shared());
     ViewModelNotchState notchState(viewModel, ThemeStore::shared());
     platform::DBusSingleInstance instance;
+    // The one tour window of the process, in the program's engine; the settings reach it too.
+    OnboardingWindowController onboarding(&engine);
+    OnboardingWindowController::setShared(&onboarding);
 
     std::unique_ptr<AppDelegate> delegate;
     AppServices services;
@@ -116,6 +120,7 @@ int main(int argc, char* argv[]) {
     services.installKeyMonitor = [&delegate, &app] { app.installEventFilter(new KeyMonitor(*delegate)); };
     services.registerLoginItem = [] { LoginItem::registerOnFirstRun(); };
     services.writeWelcomeBrief = [] { Onboarding::writeWelcomeBriefIfNeeded(); };
+    services.showOnboarding = [] { OnboardingWindowController::shared().show(); };
     services.makeController = [&] {
         auto panelFactory = [&](const NotchMetrics& metrics) { return makePanel(metrics, engine, environment); };
         return std::make_unique<NotchController>(notchState, panelFactory, center, Runtime::shared(),

@@ -126,7 +126,8 @@ QPainterPath BackdropBlurView::visibleArea() const {
     const QRectF bounds(0, 0, width(), height());
     QPainterPath area;
     if (!m_clipsToShape) {
-        area.addRect(bounds);
+        // Rounded as the window manager's blur is (the tour's card).
+        area.addRoundedRect(bounds, m_cornerRadius, m_cornerRadius);
         return area;
     }
     // Within its own frame the outline has no flares.

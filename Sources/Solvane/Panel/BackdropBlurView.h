@@ -15,8 +15,8 @@ namespace morvelle {
 // The blurred, saturated picture of whatever lies behind the window, under the notch body (and
 // the welcome tour). Where the window manager blurs behind windows (KWin) the view asks it to
 // over its own area, rounded by cornerRadius and cut to the notch outline it is clipped to, and
-// draws nothing itself; elsewhere it draws the fallback material, a dark translucent fill, on
-// which corner radius and translucency have no effect. Blur radius and saturation follow the
+// draws nothing itself; elsewhere it draws the fallback material, a dark translucent fill in the
+// same rounded (or notch) outline, on which translucency has no effect. Blur radius and saturation follow the
 // translucency whatever the window manager can apply (KWin's blur has one strength of its own).
 class BackdropBlurView : public QQuickPaintedItem {
     Q_OBJECT

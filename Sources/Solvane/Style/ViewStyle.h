@@ -29,8 +29,12 @@ class ViewStyle : public QObject {
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QString emojiFamily READ emojiFamily CONSTANT)
     Q_PROPERTY(QString symbolFamily READ symbolFamily CONSTANT)
+    Q_PROPERTY(QString monospaceFamily READ monospaceFamily CONSTANT)
     // A symbol set at a text size is drawn this much larger, so it matches the text beside it.
     Q_PROPERTY(double symbolScale READ symbolScale CONSTANT)
+    // Emoji set alone at a text size are drawn this much larger: the emoji font's pictures are
+    // smaller than the letters of the same size.
+    Q_PROPERTY(double emojiScale READ emojiScale CONSTANT)
     Q_PROPERTY(QColor orange READ orange CONSTANT)
     Q_PROPERTY(QColor green READ green CONSTANT)
     Q_PROPERTY(QColor red READ red CONSTANT)
@@ -40,6 +44,8 @@ public:
     static inline const QString textFamily = QStringLiteral("Inter");
     static inline const QString emojiFontFamily = QStringLiteral("Noto Color Emoji");
     static inline const QString symbolFontFamily = QStringLiteral("Material Icons");
+    // The system font's monospaced design.
+    static inline const QString monospaceFontFamily = QStringLiteral("DejaVu Sans Mono");
     static constexpr double defaultTextSize = 13;
 
     static ViewStyle& shared();
@@ -58,7 +64,9 @@ public:
     QString fontFamily() const { return textFamily; }
     QString emojiFamily() const { return emojiFontFamily; }
     QString symbolFamily() const { return symbolFontFamily; }
+    QString monospaceFamily() const { return monospaceFontFamily; }
     double symbolScale() const { return 1.2; }
+    double emojiScale() const { return 1.25; }
     QColor orange() const { return QColor(0xFF, 0x9F, 0x0A); }
     QColor green() const { return QColor(0x30, 0xD1, 0x58); }
     QColor red() const { return QColor(0xFF, 0x45, 0x3A); }

@@ -63,10 +63,11 @@ struct XvfbSettingsWindow : ::testing::Test {
         for (int i = 0; i < 100 && !controller->window()->isExposed(); ++i) spin(20);
         return controller->window()->isExposed();
     }
-    // Lets the springs of the virtual clock finish and the window draw.
+    // Lets the springs of the virtual clock finish (well within a copy's confirmation) and the
+    // window draw.
     void settle() {
         runtime.runUntilIdle();
-        runtime.advance(2);
+        runtime.advance(0.8);
         spin(80);
     }
     // The first visual item of that name below `from` (the window's content by default).
@@ -317,4 +318,27 @@ TEST_F(XvfbSettingsWindow, SidebarFooterOpensTheTourAndQuits) {
     EXPECT_TRUE(controller->window()->isVisible());
     click(item(QStringLiteral("quit")));
     EXPECT_EQ(world->quitCalls, 1);
+}
+
+TEST_F(XvfbSettingsWindow, AiSetupShowsBothPromptsAndCopiesOne) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    click(item(QStringLiteral("tab.ai")));
+    EXPECT_EQ(item(QStringLiteral("sectionHeader"))->property("text"), QStringLiteral("AI Setup"));
+    EXPECT_TRUE(texts(QStringLiteral("1 · Morning brief")));
+    EXPECT_TRUE(texts(QStringLiteral("2 · Evening recap (optional)")));
+    QQuickItem* morning = item(QStringLiteral("morning"));
+    ASSERT_TRUE(morning);
+    EXPECT_EQ(item(QStringLiteral("prompt"), morning)->property("shownText"),
+              controller->view()->ai()->morningPrompt());
+    EXPECT_EQ(item(QStringLiteral("prompt"), morning)->height(), 130);
+    shoot(QStringLiteral("settings-ai.png"));
+
+    click(item(QStringLiteral("copy"), morning));
+    EXPECT_EQ(world->clipboard.copied, QStringList{controller->view()->ai()->morningPrompt()});
+    EXPECT_EQ(item(QStringLiteral("copy"), morning)->property("text"), QStringLiteral("Copied ✓"));
+    EXPECT_EQ(item(QStringLiteral("copy"), item(QStringLiteral("evening")))->property("text"),
+              QStringLiteral("Copy Task Prompt"));
+    shoot(QStringLiteral("settings-ai-copied.png"));
+    runtime.advance(1.3);
+    EXPECT_EQ(item(QStringLiteral("copy"), morning)->property("text"), QStringLiteral("Copy Task Prompt"));
 }

@@ -38,6 +38,33 @@ RowLayout {
         Accessible.role: Accessible.Slider
         Accessible.name: root.title
         onMoved: root.moved(value)
+
+        background: Rectangle {
+            x: slider.leftPadding
+            y: slider.topPadding + (slider.availableHeight - height) / 2
+            implicitWidth: 120
+            implicitHeight: 4
+            width: slider.availableWidth
+            height: implicitHeight
+            radius: 2
+            color: SettingsStyle.controlBackground
+
+            Rectangle {
+                width: slider.visualPosition * parent.width
+                height: parent.height
+                radius: 2
+                color: SettingsStyle.accent
+            }
+        }
+        handle: Rectangle {
+            x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - width)
+            y: slider.topPadding + (slider.availableHeight - height) / 2
+            implicitWidth: 16
+            implicitHeight: 16
+            radius: 8
+            color: slider.pressed ? "#e6e6ea" : "white"
+            border.color: Qt.rgba(0, 0, 0, 0.25)
+        }
     }
     PlainText {
         text: root.maximumLabel

@@ -79,6 +79,6 @@ Rectangle {
     }
     Component {
         id: ai
-        AiSection { settings: root.settings }
+        AiSection { ai: root.settings.ai }
     }
 }

@@ -6,6 +6,7 @@
 #include "Solvane/Panel/HotkeyManager.h"
 #include "Solvane/ViewModel/LocalNotificationCenter.h"
 #include "Solvane/ViewModel/ThemeStore.h"
+#include "Solvane/Welcome/OnboardingWindowController.h"
 
 #include <QVariantMap>
 
@@ -18,6 +19,7 @@ SettingsServices SettingsServices::standard() {
     s.calendar = &CalendarFallback::shared();
     s.center = &LocalNotificationCenter::defaultCenter();
     s.runtime = &Runtime::shared();
+    s.showWelcomeTour = [] { OnboardingWindowController::shared().show(); };
     s.quit = app::drainAndQuit;
     return s;
 }
@@ -27,7 +29,8 @@ SettingsView::SettingsView(const SettingsServices& services, QObject* parent)
       m_services(services),
       m_appearance(*services.themes),
       m_general(*services.hotkeys, *services.calendar),
-      m_briefings(*services.center) {}
+      m_briefings(*services.center),
+      m_ai(*services.runtime) {}
 
 SettingsView::~SettingsView() = default;
 

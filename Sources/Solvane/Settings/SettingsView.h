@@ -2,6 +2,7 @@
 
 #include "Foundation/Dispatch.h"
 #include "Solvane/Motion/Spring.h"
+#include "Solvane/Settings/AiSetupSettings.h"
 #include "Solvane/Settings/AppearanceSettings.h"
 #include "Solvane/Settings/BriefingsSettings.h"
 #include "Solvane/Settings/GeneralSettings.h"
@@ -50,6 +51,7 @@ class SettingsView : public QObject {
     Q_PROPERTY(morvelle::AppearanceSettings* appearance READ appearance CONSTANT)
     Q_PROPERTY(morvelle::GeneralSettings* general READ general CONSTANT)
     Q_PROPERTY(morvelle::BriefingsSettings* briefings READ briefings CONSTANT)
+    Q_PROPERTY(morvelle::AiSetupSettings* ai READ ai CONSTANT)
     Q_PROPERTY(double sidebarWidth READ sidebarWidthValue CONSTANT)
     Q_PROPERTY(double formWidth READ formWidthValue CONSTANT)
     Q_PROPERTY(double windowHeight READ windowHeightValue CONSTANT)
@@ -75,6 +77,7 @@ public:
     AppearanceSettings* appearance() { return &m_appearance; }
     GeneralSettings* general() { return &m_general; }
     BriefingsSettings* briefings() { return &m_briefings; }
+    AiSetupSettings* ai() { return &m_ai; }
 
     // A sidebar click, inside the tab spring; the selected tab again changes nothing.
     Q_INVOKABLE void selectTab(const QString& raw);
@@ -93,6 +96,7 @@ private:
     AppearanceSettings m_appearance;
     GeneralSettings m_general;
     BriefingsSettings m_briefings;
+    AiSetupSettings m_ai;
 };
 
 }  // namespace morvelle

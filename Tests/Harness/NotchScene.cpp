@@ -41,6 +41,8 @@ NotchScene::NotchScene(Runtime& runtime, const NotchSceneOptions& options)
     m_vm = std::make_unique<NotchViewModel>(std::move(services), runtime, *m_center);
     m_vm->start();
     m_environment = std::make_unique<NotchEnvironment>(*m_vm, m_integrations.meetings, m_integrations.nowPlaying);
+    // As the context menu's "Settings…" here: the settings window would run on the real user's settings.
+    m_environment->setOpenSettings([] {});
 
     NotchRootState::Actions actions;
     actions.currentDirectory = [this] { return m_world.folder; };

@@ -1,5 +1,7 @@
 #include "Solvane/Panel/NotchEnvironment.h"
 
+#include "Solvane/Settings/SettingsWindowController.h"
+
 #include <QPointer>
 
 namespace morvelle {
@@ -50,6 +52,13 @@ std::unique_ptr<NotchRootState> NotchEnvironment::makeRootState(ThemeStore& them
     feedMeeting();
     feedTrack();
     return state;
+}
+
+void NotchEnvironment::openSettings() {
+    if (m_openSettings)
+        m_openSettings();
+    else
+        SettingsWindowController::shared().show();
 }
 
 QVariantMap NotchEnvironment::rootProperties(NotchRootState& state) {

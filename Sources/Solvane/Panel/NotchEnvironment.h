@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 namespace morvelle {
@@ -54,6 +55,10 @@ public:
     // NotchRootView's initial properties: the root state and this environment.
     QVariantMap rootProperties(NotchRootState& state);
 
+    // The card's settings button: the settings window of the process, unless replaced.
+    Q_INVOKABLE void openSettings();
+    void setOpenSettings(std::function<void()> open) { m_openSettings = std::move(open); }
+
 private:
     NotchViewModel& m_viewModel;
     MeetingWatcher& m_meetings;
@@ -61,6 +66,7 @@ private:
     TodoStore* m_todoStore;
     ItemFlagStore* m_flagStore;
     std::unique_ptr<TodoListModel> m_todos;
+    std::function<void()> m_openSettings;
 };
 
 }  // namespace morvelle

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Fusion
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Solvane
 
 // The four tabs, a spacer, and the "Welcome Tour" and "Quit Morvelle" buttons at the bottom.
@@ -19,23 +20,27 @@ Rectangle {
         Repeater {
             model: root.settings.tabs
 
-            delegate: AbstractButton {
+            // A tab button, so that screen readers hear a page tab (a plain button's role would win).
+            delegate: T.TabButton {
                 id: row
 
                 required property var modelData
                 readonly property bool selected: root.settings.tab === modelData.tab
 
                 objectName: "tab." + modelData.tab
+                implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                        implicitContentWidth + leftPadding + rightPadding)
+                implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                                         implicitContentHeight + topPadding + bottomPadding)
                 Layout.fillWidth: true
                 text: modelData.title
-                checkable: false
+                checked: selected
                 topPadding: 7
                 bottomPadding: 7
                 leftPadding: 10
                 rightPadding: 10
                 Accessible.role: Accessible.PageTab
                 Accessible.name: modelData.title
-                Accessible.selected: selected
                 onClicked: root.settings.selectTab(modelData.tab)
 
                 AnimatedValue {

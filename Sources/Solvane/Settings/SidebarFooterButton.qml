@@ -9,6 +9,10 @@ AbstractButton {
 
     property string symbol
 
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
     Layout.fillWidth: true
     leftPadding: 10
     rightPadding: 10

@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls.Fusion
+import QtQuick.Templates as T
 import Solvane
 
 // One theme tile: the theme's wash over the window background in a rounded tile, framed in the
-// accent when selected, with its label underneath.
-AbstractButton {
+// accent when selected, with its label underneath. A radio button, one of six: screen readers
+// hear which theme is chosen.
+T.RadioButton {
     id: root
 
     property string theme
@@ -14,12 +16,17 @@ AbstractButton {
     property var stops
 
     objectName: "swatch." + theme
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
     text: label
     padding: 0
     Accessible.role: Accessible.RadioButton
     Accessible.name: label
-    Accessible.checked: selected
+    checked: selected
     background: Item {}
+    indicator: Item {}
 
     contentItem: Column {
         spacing: 5

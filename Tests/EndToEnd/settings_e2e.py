@@ -1,0 +1,155 @@
+"""Drives the settings window of the running program as a user would: the pointer and keys
+through xdotool, the controls found by their accessible role and name."""
+import json
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+DEFAULTS = os.environ["MORVELLE_DEFAULTS"]
+STATE = os.environ["MORVELLE_STATE"]
+PID = int(os.environ["MORVELLE_PID"])
+MID = int(os.environ["MID"])
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True).stdout.strip()
+
+
+def report():
+    try:
+        os.remove(STATE)
+    except FileNotFoundError:
+        pass
+    subprocess.run(["dbus-send", "--session", "--type=signal", "/", "quenlo.morvelle.report"], check=True)
+    for _ in range(50):
+        if os.path.exists(STATE) and os.path.getsize(STATE) > 0:
+            with open(STATE, encoding="utf-8") as f:
+                return json.load(f)
+        time.sleep(0.1)
+    fail("no state report")
+
+
+def stored():
+    with open(DEFAULTS, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def until(check, what, timeout=5):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if check():
+            return
+        time.sleep(0.1)
+    fail(what)
+
+
+def application():
+    for _ in range(50):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name and app.name.lower().startswith("morvelle"):
+                return app
+        time.sleep(0.2)
+    fail("the program is not in the accessibility tree")
+
+
+def controls(node, found):
+    try:
+        role, name, showing = node.getRoleName(), node.name, node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return found
+    if showing:
+        found.append((role, name, node))
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            controls(child, found)
+    return found
+
+
+def find(role, name, timeout=5):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        for r, n, node in controls(application(), []):
+            if r == role and n == name:
+                return node
+        time.sleep(0.2)
+    seen = sorted({(r, n) for r, n, _ in controls(application(), []) if n})
+    fail(f"no showing {role} named {name!r}; showing: {seen}")
+
+
+def click(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", box.x + box.width // 2, box.y + box.height // 2, "click", "1")
+    time.sleep(0.5)
+
+
+def settings_windows():
+    found = []
+    for w in xdotool("search", "--onlyvisible", "--name", "^Morvelle$").split():
+        geometry = xdotool("getwindowgeometry", w)
+        if "Geometry: 623x480" in geometry:
+            found.append(w)
+    return found
+
+
+# Right-click the notch, then "Settings…" in its menu.
+xdotool("mousemove", MID, 8)
+time.sleep(0.6)
+xdotool("click", "3")
+click(find("menu item", "Settings\u2026"))
+until(lambda: len(settings_windows()) == 1, "no settings window after \u201cSettings\u2026\u201d")
+window = settings_windows()[0]
+until(lambda: xdotool("getwindowfocus") == window, "the settings window is not the key window")
+until(lambda: not report()["expanded"], "the notch did not fold when the settings opened")
+find("page tab", "Appearance")
+
+# Another theme: the defaults file and the notch follow at once.
+click(find("radio button", "Dusk"))
+until(lambda: stored().get("notchTheme") == "dusk", "the theme did not reach the defaults file")
+until(lambda: report()["theme"] == "dusk", "the notch did not take the theme")
+
+# Control-Space opens the notch and closes it again; with the hot key off it does nothing.
+xdotool("mousemove", 20, 20)
+xdotool("key", "ctrl+space")
+until(lambda: report()["expanded"], "Control-Space did not open the notch")
+xdotool("key", "ctrl+space")
+until(lambda: not report()["expanded"], "Control-Space did not close the notch")
+time.sleep(1.3)  # past the pause after a closing, when hovering would not reopen it anyway
+click(find("page tab", "General"))
+click(find("check box", "Quick capture hotkey"))
+until(lambda: stored().get("quickCaptureEnabled") is False, "the hot key setting was not stored")
+# The keys go elsewhere now (the focused switch would take the Space itself).
+root = xdotool("search", "--maxdepth", "0", "--name", "").split()[0]
+xdotool("windowfocus", root)
+xdotool("mousemove", 20, 20)
+xdotool("key", "ctrl+space")
+time.sleep(1.0)
+if report()["expanded"]:
+    fail("Control-Space still opens the notch with the hot key off")
+
+# "Quit Morvelle" ends the program.
+xdotool("windowfocus", window)
+click(find("push button", "Quit Morvelle"))
+deadline = time.time() + 10
+while time.time() < deadline:
+    try:
+        os.kill(PID, 0)
+    except ProcessLookupError:
+        break
+    with open(f"/proc/{PID}/stat", encoding="utf-8") as f:
+        if f.read().split(") ")[1].startswith("Z"):
+            break
+    time.sleep(0.1)
+else:
+    fail("the program still runs after \u201cQuit Morvelle\u201d")
+print("settings window driven: theme, hot key and quit")

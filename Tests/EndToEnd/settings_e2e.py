@@ -137,8 +137,31 @@ time.sleep(1.0)
 if report()["expanded"]:
     fail("Control-Space still opens the notch with the hot key off")
 
-# "Quit Morvelle" ends the program.
+# Every page's controls are there for a screen reader, by role and name.
 xdotool("windowfocus", window)
+find("check box", "Launch at login")
+find("check box", "Calendar tasks become todos")
+click(find("page tab", "Briefings"))
+for name in ("Open in Finder", "Change\u2026", "Reset to Default"):
+    find("push button", name)
+click(find("page tab", "AI Setup"))
+prompts = [n for r, n, _ in controls(application(), []) if r == "push button" and n == "Copy Task Prompt"]
+if len(prompts) != 2:
+    fail(f"{len(prompts)} copy buttons on the AI Setup page")
+for title in ("1 \u00b7 Morning brief", "2 \u00b7 Evening recap (optional)"):
+    find("heading", title)
+    find("text", title)
+
+# "Welcome Tour" opens the tour; the settings window stays open behind it.
+click(find("push button", "Welcome Tour"))
+until(lambda: xdotool("search", "--onlyvisible", "--name", "^Welcome Tour$") != "", "no tour window")
+if settings_windows() != [window]:
+    fail("the settings window went away when the tour opened")
+xdotool("key", "Escape")  # the tour has the keyboard; it lies over the sidebar
+until(lambda: xdotool("search", "--onlyvisible", "--name", "^Welcome Tour$") == "", "the tour did not close")
+xdotool("windowfocus", window)
+
+# "Quit Morvelle" ends the program.
 click(find("push button", "Quit Morvelle"))
 deadline = time.time() + 10
 while time.time() < deadline:

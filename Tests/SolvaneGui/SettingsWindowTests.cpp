@@ -45,6 +45,7 @@ struct XvfbSettingsWindow : ::testing::Test {
         ViewStyle::prepare(engine);
     }
     void TearDown() override {
+        EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(u'\n').toStdString();
         controller.reset();
         world.reset();
         qInstallMessageHandler(previous);
@@ -309,6 +310,18 @@ TEST_F(XvfbSettingsWindow, BriefingsShowsOpensChangesAndResetsTheFolder) {
     EXPECT_FALSE(world->defaults.hasStoredValue(QStringLiteral("briefingsFolderPath")));
     EXPECT_FALSE(item(QStringLiteral("resetFolder"))->isVisible());
     EXPECT_TRUE(world->deliveredPosts().contains(notifications::briefingsFolderChanged));
+}
+
+TEST_F(XvfbSettingsWindow, BriefingsCutsALongPathToTwoLines) {
+    world->defaults.setValue(QStringLiteral("briefingsFolderPath"), QStringLiteral("/") + QString(400, u'x'));
+    ASSERT_NO_FATAL_FAILURE(open());
+    click(item(QStringLiteral("tab.briefings")));
+    QQuickItem* path = item(QStringLiteral("folderPath"));
+    ASSERT_TRUE(path);
+    EXPECT_GT(path->property("lineCount").toInt(), 2);
+    const double line = path->property("contentHeight").toDouble() / path->property("lineCount").toInt();
+    EXPECT_NEAR(path->height(), 2 * line, line / 2);
+    EXPECT_TRUE(path->clip());
 }
 
 TEST_F(XvfbSettingsWindow, SidebarFooterOpensTheTourAndQuits) {

@@ -8,7 +8,8 @@ namespace morvelle::app {
 
 void drainAndQuit() {
     TodoStore::ioQueue().sync([] {});
-    QCoreApplication::quit();
+    // Not quit(): that first asks every window to close, and the kept tour window declines.
+    QCoreApplication::exit(0);
 }
 
 }  // namespace morvelle::app

@@ -63,7 +63,7 @@ protected:
         if (event->type() != QEvent::KeyPress || !watched->isWindowType()) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Q && key->modifiers() == Qt::ControlModifier) {
-            QCoreApplication::quit();
+            app::drainAndQuit();
             return true;
         }
         const QString chars = QKeySequence(key->key()).toString().toLower();
@@ -77,9 +77,11 @@ private:
 // A panel hosting the root view over the environment.
 std::unique_ptr<NotchPanelWindow> makePanel(const NotchMetrics& metrics, QQmlEngine& engine,
                                             NotchEnvironment& environment) {
-    std::unique_ptr<NotchRootState> state = environment.makeRootState(
-        ThemeStore::shared(), metrics,
-        NotchRootState::Actions::standard([] { return FolderBriefingProvider::currentDirectory(); }));
+    NotchRootState::Actions actions =
+        NotchRootState::Actions::standard([] { return FolderBriefingProvider::currentDirectory(); });
+    actions.quit = app::drainAndQuit;
+    std::unique_ptr<NotchRootState> state =
+        environment.makeRootState(ThemeStore::shared(), metrics, std::move(actions));
     auto panel = std::make_unique<NotchPanel>(metrics, &engine, environment.rootProperties(*state));
     state.release()->setParent(panel.get());
     return panel;

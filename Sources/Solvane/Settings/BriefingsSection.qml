@@ -22,9 +22,8 @@ ColumnLayout {
 
             objectName: "folderPath"
             Layout.fillWidth: true
-            Layout.preferredHeight: height
             // Cut to two lines; a path has no spaces to break at, so any character may end a line.
-            height: Math.min(contentHeight, 2 * fontMetrics.lineSpacing)
+            Layout.preferredHeight: Math.min(contentHeight, 2 * fontMetrics.lineSpacing)
             clip: true
             text: root.briefings.watchedFolder
             textFormat: TextEdit.PlainText

@@ -7,6 +7,12 @@ e2e_state=/tmp/morvelle-state.json
 e2e_pids=()
 
 e2e_cleanup() {
+  # The accessibility bus's own daemons first: they are the launcher's children, not ours.
+  if [[ -n ${e2e_atspi_pid:-} ]]; then
+    local children
+    children=$(ps -o pid= --ppid "$e2e_atspi_pid" 2>/dev/null || true)
+    [[ -n $children ]] && kill $children 2>/dev/null || true
+  fi
   for p in "${e2e_pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   [[ -n "${e2e_work:-}" ]] && rm -rf "$e2e_work"
@@ -51,6 +57,18 @@ report() {
 
 # A member's value: a string without its quotes, or a bare number or boolean.
 field() { sed -n 's/.*"'"$1"'":\("[^"]*"\|[^,}]*\).*/\1/p' <<<"$2" | tr -d '"'; }
+
+# Starts the accessibility bus for the program (call before e2e_start); skips (exit 77) without
+# AT-SPI. Its output goes nowhere: the bus daemon it starts would otherwise hold the test's
+# output open, and CTest would wait for it until the test's time ran out.
+e2e_accessibility() {
+  local launcher=/usr/libexec/at-spi-bus-launcher
+  [[ -x $launcher ]] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "no AT-SPI: skipped"; exit 77; }
+  "$launcher" --launch-immediately >/dev/null 2>&1 & e2e_atspi_pid=$!
+  e2e_pids+=($e2e_atspi_pid)
+  sleep 1
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
 
 # Opens the notch by the expand request and waits for it.
 e2e_open() {

@@ -6,12 +6,8 @@
 set -euo pipefail
 app=$1
 source "$(dirname "$0")/lib.sh"
-launcher=/usr/libexec/at-spi-bus-launcher
-[[ -x $launcher ]] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "no AT-SPI: skipped"; exit 77; }
 e2e_setup '"notchTheme":"glass"'
-"$launcher" --launch-immediately & e2e_pids+=($!)
-sleep 1
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+e2e_accessibility
 xdotool mousemove 20 $((screen_h - 20))
 e2e_start "$app"
 program=${e2e_pids[-1]}

@@ -24,16 +24,19 @@ def xdotool(*args):
 
 
 def report():
-    try:
-        os.remove(STATE)
-    except FileNotFoundError:
-        pass
-    subprocess.run(["dbus-send", "--session", "--type=signal", "/", "quenlo.morvelle.report"], check=True)
-    for _ in range(50):
-        if os.path.exists(STATE) and os.path.getsize(STATE) > 0:
-            with open(STATE, encoding="utf-8") as f:
-                return json.load(f)
-        time.sleep(0.1)
+    # The report's path is shared by every Morvelle on the machine: ask again when it went missing.
+    for _ in range(5):
+        try:
+            os.remove(STATE)
+        except FileNotFoundError:
+            pass
+        subprocess.run(["dbus-send", "--session", "--type=signal", "/", "quenlo.morvelle.report"], check=True)
+        for _ in range(20):
+            try:
+                with open(STATE, encoding="utf-8") as f:
+                    return json.load(f)
+            except (FileNotFoundError, json.JSONDecodeError):
+                time.sleep(0.1)
     fail("no state report")
 
 

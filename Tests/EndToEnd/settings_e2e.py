@@ -3,20 +3,16 @@ through xdotool, the controls found by their accessible role and name."""
 import json
 import os
 import subprocess
-import sys
 import time
 
 import pyatspi
+
+from atspi_tree import application, controls, fail, find
 
 DEFAULTS = os.environ["MORVELLE_DEFAULTS"]
 STATE = os.environ["MORVELLE_STATE"]
 PID = int(os.environ["MORVELLE_PID"])
 MID = int(os.environ["MID"])
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
 
 
 def xdotool(*args):
@@ -52,42 +48,6 @@ def until(check, what, timeout=5):
             return
         time.sleep(0.1)
     fail(what)
-
-
-def application():
-    for _ in range(50):
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name and app.name.lower().startswith("morvelle"):
-                return app
-        time.sleep(0.2)
-    fail("the program is not in the accessibility tree")
-
-
-def controls(node, found):
-    try:
-        role, name, showing = node.getRoleName(), node.name, node.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:
-        return found
-    if showing:
-        found.append((role, name, node))
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            controls(child, found)
-    return found
-
-
-def find(role, name, timeout=5):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        for r, n, node in controls(application(), []):
-            if r == role and n == name:
-                return node
-        time.sleep(0.2)
-    seen = sorted({(r, n) for r, n, _ in controls(application(), []) if n})
-    fail(f"no showing {role} named {name!r}; showing: {seen}")
 
 
 def click(node):
@@ -148,7 +108,7 @@ click(find("page tab", "Briefings"))
 for name in ("Open in Finder", "Change\u2026", "Reset to Default"):
     find("push button", name)
 click(find("page tab", "AI Setup"))
-prompts = [n for r, n, _ in controls(application(), []) if r == "push button" and n == "Copy Task Prompt"]
+prompts = [n for r, n, _ in controls(application()) if r == "push button" and n == "Copy Task Prompt"]
 if len(prompts) != 2:
     fail(f"{len(prompts)} copy buttons on the AI Setup page")
 for title in ("1 \u00b7 Morning brief", "2 \u00b7 Evening recap (optional)"):

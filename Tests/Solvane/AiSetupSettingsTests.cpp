@@ -11,11 +11,8 @@ using namespace morvelle;
 namespace {
 
 struct AiSetupSettingsTest : ::testing::Test {
-    void SetUp() override { Runtime::setShared(&runtime); }
-    void TearDown() override { Runtime::setShared(nullptr); }
-
-    ManualRuntime runtime;
-    test::SettingsWorld world{runtime};
+    test::SettingsWorld world;
+    ManualRuntime& runtime = world.runtime;
 };
 
 }  // namespace

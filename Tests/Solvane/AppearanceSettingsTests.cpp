@@ -12,15 +12,12 @@ namespace {
 using Stop = AppearanceSettings::SwatchStop;
 
 struct AppearanceSettingsTest : ::testing::Test {
-    void SetUp() override { Runtime::setShared(&runtime); }
-    void TearDown() override { Runtime::setShared(nullptr); }
-
     // The store made anew from the stored settings, as at a launch.
     void relaunch() { world.themes = std::make_unique<ThemeStore>(world.defaults); }
     QVariant stored(const QString& key) const { return world.defaults.stored().value(key); }
 
-    ManualRuntime runtime;
-    test::SettingsWorld world{runtime};
+    test::SettingsWorld world;
+    ManualRuntime& runtime = world.runtime;
 };
 
 QColor white(double alpha) {

@@ -14,16 +14,13 @@ namespace {
 const QString kKey = QStringLiteral("briefingsFolderPath");
 
 struct BriefingsSettingsTest : ::testing::Test {
-    void SetUp() override { Runtime::setShared(&runtime); }
-    void TearDown() override { Runtime::setShared(nullptr); }
-
     std::unique_ptr<BriefingsSettings> page() { return std::make_unique<BriefingsSettings>(world.center); }
     int folderChanges() {
         return static_cast<int>(world.deliveredPosts().count(notifications::briefingsFolderChanged));
     }
 
-    ManualRuntime runtime;
-    test::SettingsWorld world{runtime};
+    test::SettingsWorld world;
+    ManualRuntime& runtime = world.runtime;
 };
 
 }  // namespace

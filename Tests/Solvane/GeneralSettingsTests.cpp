@@ -13,9 +13,6 @@ using platform::LoginServiceError;
 namespace {
 
 struct GeneralSettingsTest : ::testing::Test {
-    void SetUp() override { Runtime::setShared(&runtime); }
-    void TearDown() override { Runtime::setShared(nullptr); }
-
     std::unique_ptr<GeneralSettings> page() {
         return std::make_unique<GeneralSettings>(*world.hotkeyManager, *world.calendar);
     }
@@ -27,8 +24,8 @@ struct GeneralSettingsTest : ::testing::Test {
     }
     QVariant stored(const QString& key) const { return world.defaults.stored().value(key); }
 
-    ManualRuntime runtime;
-    test::SettingsWorld world{runtime};
+    test::SettingsWorld world;
+    ManualRuntime& runtime = world.runtime;
 };
 
 }  // namespace

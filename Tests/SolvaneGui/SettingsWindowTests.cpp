@@ -3,73 +3,60 @@
 #include "Support/SettingsWorld.h"
 #include "Support/TestEnvironment.h"
 
+#include "Support/TestEnvironment.h"
+#include "Support/WarningCollector.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
 
 using namespace morvelle;
 
 namespace {
-
-QStringList g_warnings;
-void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg) g_warnings.append(message);
-}
-
-void spin(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // The settings window through X11 under the test command's virtual display, on fakes: every
 // page opens from the sidebar and its controls change their settings. The pictures of the pages
 // are kept in the build's artefacts folder for people to look at.
 struct XvfbSettingsWindow : ::testing::Test {
     void SetUp() override {
-        Runtime::setShared(&runtime);
         QDir().mkpath(QStringLiteral(MORVELLE_ARTEFACTS));
-        g_warnings.clear();
-        previous = qInstallMessageHandler(collect);
-        world = std::make_unique<test::SettingsWorld>(runtime);
+        warnings = std::make_unique<test::WarningCollector>();
+        world = std::make_unique<test::SettingsWorld>();
         world->calendarStore.storedCalendars = {{QStringLiteral("w"), QStringLiteral("Work")},
                                                 {QStringLiteral("t"), QStringLiteral("Todos")},
                                                 {QStringLiteral("a"), QStringLiteral("alpha")}};
         ViewStyle::prepare(engine);
     }
     void TearDown() override {
-        EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(u'\n').toStdString();
+        EXPECT_TRUE(warnings->warnings().isEmpty()) << warnings->text();
         controller.reset();
         world.reset();
-        qInstallMessageHandler(previous);
-        Runtime::setShared(nullptr);
+        warnings.reset();
     }
 
     void open() {
         controller = std::make_unique<SettingsWindowController>(world->center, [this] { return world->makeView(); });
         controller->setEngine(&engine);
         controller->show();
-        ASSERT_TRUE(controller->window()) << g_warnings.join(u'\n').toStdString();
-        ASSERT_TRUE(QTest_waitExposed());
+        ASSERT_TRUE(controller->window()) << warnings->text();
+        ASSERT_TRUE(waitUntilExposed());
         settle();
     }
-    bool QTest_waitExposed() {
-        for (int i = 0; i < 100 && !controller->window()->isExposed(); ++i) spin(20);
+    bool waitUntilExposed() {
+        for (int i = 0; i < 100 && !controller->window()->isExposed(); ++i) test::spin(20);
         return controller->window()->isExposed();
     }
     // Lets the springs of the virtual clock finish (well within a copy's confirmation) and the
     // window draw.
     void settle() {
-        runtime.runUntilIdle();
-        runtime.advance(0.8);
-        spin(80);
+        world->runtime.runUntilIdle();
+        world->runtime.advance(0.8);
+        test::spin(80);
     }
     // The first visual item of that name below `from` (the window's content by default).
     QQuickItem* item(const QString& name, QQuickItem* from = nullptr) const {
@@ -134,8 +121,7 @@ struct XvfbSettingsWindow : ::testing::Test {
         return false;
     }
 
-    ManualRuntime runtime;
-    QtMessageHandler previous = nullptr;
+    std::unique_ptr<test::WarningCollector> warnings;
     std::unique_ptr<test::SettingsWorld> world;
     QQmlEngine engine;
     std::unique_ptr<SettingsWindowController> controller;
@@ -153,7 +139,7 @@ TEST_F(XvfbSettingsWindow, IsOneFixedTitledWindowThatOpensOnAppearance) {
     EXPECT_FALSE(window->flags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->flags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(controller->view()->tab(), SettingsTab::appearance);
-    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings->warnings().isEmpty()) << warnings->text();
     EXPECT_EQ(world->deliveredPosts(), QStringList{notifications::collapseNotch});
 
     // Closed and shown again: the same window and view state, centred again, the notch folded again.
@@ -352,6 +338,6 @@ TEST_F(XvfbSettingsWindow, AiSetupShowsBothPromptsAndCopiesOne) {
     EXPECT_EQ(item(QStringLiteral("copy"), item(QStringLiteral("evening")))->property("text"),
               QStringLiteral("Copy Task Prompt"));
     shoot(QStringLiteral("settings-ai-copied.png"));
-    runtime.advance(1.3);
+    world->runtime.advance(1.3);
     EXPECT_EQ(item(QStringLiteral("copy"), morning)->property("text"), QStringLiteral("Copy Task Prompt"));
 }

@@ -19,12 +19,14 @@
 
 namespace morvelle::test {
 
-// Everything the settings pages drive, as fakes installed where the pages look for them: the
-// standard user defaults, the login service, the clipboard and the URL opener. Header only: the
-// test programs that use it link the application library. Make it after the runtime is shared.
+// Everything the settings pages drive, as fakes installed where the pages look for them: a
+// virtual clock as the shared runtime, the standard user defaults, the login service, the
+// clipboard and the URL opener. Header only: the test programs that use it link the application
+// library.
 class SettingsWorld {
 public:
-    explicit SettingsWorld(Runtime& runtime) : runtime(runtime), center(&runtime) {
+    SettingsWorld() : center(&runtime) {
+        Runtime::setShared(&runtime);
         platform::UserDefaults::setStandard(&defaults);
         platform::LoginService::setShared(&login);
         platform::UrlOpener::setShared(&opener);
@@ -41,6 +43,7 @@ public:
         platform::UrlOpener::setShared(nullptr);
         platform::LoginService::setShared(nullptr);
         platform::UserDefaults::setStandard(nullptr);
+        Runtime::setShared(nullptr);
     }
     SettingsWorld(const SettingsWorld&) = delete;
     SettingsWorld& operator=(const SettingsWorld&) = delete;
@@ -60,11 +63,11 @@ public:
 
     // The notifications posted so far, delivered by running the main queue.
     QStringList deliveredPosts() {
-        if (auto* manual = dynamic_cast<ManualRuntime*>(&runtime)) manual->runUntilIdle();
+        runtime.runUntilIdle();
         return posted;
     }
 
-    Runtime& runtime;
+    ManualRuntime runtime;
     platform::InMemoryUserDefaults defaults;
     platform::FakeLoginService login;
     platform::FakeUrlOpener opener;

@@ -2,52 +2,51 @@
 
 namespace morvelle {
 
+namespace {
+
+struct TabInfo {
+    SettingsTab tab;
+    const char* raw;
+    const char* title;
+    const char* symbol;
+};
+
+constexpr std::array<TabInfo, 4> kTabs{{
+    {SettingsTab::appearance, "appearance", "Appearance", "paintpalette"},
+    {SettingsTab::general, "general", "General", "gearshape"},
+    {SettingsTab::briefings, "briefings", "Briefings", "folder"},
+    {SettingsTab::ai, "ai", "AI Setup", "sparkles"},
+}};
+
+constexpr bool inTabOrder() {
+    for (size_t i = 0; i < kTabs.size(); ++i)
+        if (kTabs[i].tab != allSettingsTabs[i]) return false;
+    return true;
+}
+static_assert(inTabOrder(), "the table is indexed by the tab");
+
+const TabInfo& info(SettingsTab tab) {
+    return kTabs[static_cast<size_t>(tab)];
+}
+
+}  // namespace
+
 QString rawValue(SettingsTab tab) {
-    switch (tab) {
-        case SettingsTab::appearance:
-            return QStringLiteral("appearance");
-        case SettingsTab::general:
-            return QStringLiteral("general");
-        case SettingsTab::briefings:
-            return QStringLiteral("briefings");
-        case SettingsTab::ai:
-            return QStringLiteral("ai");
-    }
-    return {};
+    return QString::fromLatin1(info(tab).raw);
 }
 
 std::optional<SettingsTab> settingsTabFromRawValue(const QString& raw) {
-    for (SettingsTab tab : allSettingsTabs)
-        if (rawValue(tab) == raw) return tab;
+    for (const TabInfo& t : kTabs)
+        if (raw == QLatin1String(t.raw)) return t.tab;
     return std::nullopt;
 }
 
 QString title(SettingsTab tab) {
-    switch (tab) {
-        case SettingsTab::appearance:
-            return QStringLiteral("Appearance");
-        case SettingsTab::general:
-            return QStringLiteral("General");
-        case SettingsTab::briefings:
-            return QStringLiteral("Briefings");
-        case SettingsTab::ai:
-            return QStringLiteral("AI Setup");
-    }
-    return {};
+    return QString::fromLatin1(info(tab).title);
 }
 
 QString symbolName(SettingsTab tab) {
-    switch (tab) {
-        case SettingsTab::appearance:
-            return QStringLiteral("paintpalette");
-        case SettingsTab::general:
-            return QStringLiteral("gearshape");
-        case SettingsTab::briefings:
-            return QStringLiteral("folder");
-        case SettingsTab::ai:
-            return QStringLiteral("sparkles");
-    }
-    return {};
+    return QString::fromLatin1(info(tab).symbol);
 }
 
 }  // namespace morvelle

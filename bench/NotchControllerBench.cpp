@@ -34,6 +34,7 @@ struct StillPanel : NotchPanelWindow {
     long windowNumber() const override { return 1; }
     void setCollectionBehavior(int) override {}
     QRectF frame() const override { return m_frame; }
+    QRectF bodyFrame() const override { return {}; }
     bool isVisible() const override { return true; }
     bool isOnScreen() const override { return true; }
     void orderFrontRegardless() override {}

@@ -13,6 +13,12 @@ namespace morvelle::json {
 // The top-level object of a JSON document; absent for broken JSON or another top-level type.
 std::optional<QJsonObject> parseObject(const QByteArray& bytes);
 
+// What can still be read of a damaged document whose top level is an object (a hand edit with a
+// trailing comma, a stray character, a cut-off end): every member whose value parses on its own;
+// a damaged list or object member keeps the elements and members that parse. Absent when the text
+// does not start an object. Linear in the size of the text.
+std::optional<QJsonObject> salvageObject(const QByteArray& bytes);
+
 // Reads fields of one object strictly: any field of the wrong type marks the whole read failed,
 // so a caller rejects the file instead of keeping half of it. Optional fields may be absent or null.
 class StrictReader {

@@ -300,6 +300,10 @@ bool hasNumericType(char32_t c) {
     return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
+bool isPunctuation(char32_t c) {
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_P_MASK) != 0;
+}
+
 bool isLetterCharacter(const QString& grapheme) {
     return !grapheme.isEmpty() && isAlphabetic(firstScalar(grapheme));
 }

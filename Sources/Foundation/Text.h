@@ -43,6 +43,8 @@ bool isAlphanumeric(char32_t c);
 bool isAlphabetic(char32_t c);
 // Has a Unicode numeric type (decimal, digit or numeric).
 bool hasNumericType(char32_t c);
+// General category P (connector, dash, open, close, initial, final and other punctuation).
+bool isPunctuation(char32_t c);
 // A character whose first scalar is Alphabetic / has a numeric type.
 bool isLetterCharacter(const QString& grapheme);
 bool isNumberCharacter(const QString& grapheme);

@@ -9,12 +9,8 @@ export PYTHONDONTWRITEBYTECODE=1
 e2e_pids=()
 
 e2e_cleanup() {
-  # The accessibility bus's own daemons first: they are the launcher's children, not ours.
-  if [[ -n ${e2e_atspi_pid:-} ]]; then
-    local children
-    children=$(ps -o pid= --ppid "$e2e_atspi_pid" 2>/dev/null || true)
-    [[ -n $children ]] && kill $children 2>/dev/null || true
-  fi
+  # The accessibility bus with its bus daemon and registry: the process group it leads.
+  [[ -n ${e2e_atspi_pid:-} ]] && { kill -- -"$e2e_atspi_pid" 2>/dev/null || true; }
   for p in "${e2e_pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   [[ -n "${e2e_work:-}" ]] && rm -rf "$e2e_work"
@@ -61,13 +57,13 @@ report() {
 field() { sed -n 's/.*"'"$1"'":\("[^"]*"\|[^,}]*\).*/\1/p' <<<"$2" | tr -d '"'; }
 
 # Starts the accessibility bus for the program (call before e2e_start); skips (exit 77) without
-# AT-SPI. Its output goes nowhere: the bus daemon it starts would otherwise hold the test's
-# output open, and CTest would wait for it until the test's time ran out.
+# AT-SPI. It leads a process group of its own, so that its bus daemon and registry end with it,
+# and its output goes nowhere: those daemons would otherwise hold the test's output open, and
+# CTest would wait for them until the test's time ran out.
 e2e_accessibility() {
   local launcher=/usr/libexec/at-spi-bus-launcher
   [[ -x $launcher ]] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "no AT-SPI: skipped"; exit 77; }
-  "$launcher" --launch-immediately >/dev/null 2>&1 & e2e_atspi_pid=$!
-  e2e_pids+=($e2e_atspi_pid)
+  setsid "$launcher" --launch-immediately </dev/null >/dev/null 2>&1 & e2e_atspi_pid=$!
   sleep 1
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
@@ -78,4 +74,19 @@ e2e_open() {
   local s
   for _ in $(seq 20); do s=$(report); [[ $(field expanded "$s") == true ]] && return 0; sleep 0.1; done
   fail "did not open: $s"
+}
+
+# Polls the report until a member has the value (about 4 s at most); on failure prints the last
+# report. Waiting for the program instead of sleeping a fixed time keeps a loaded machine green.
+wait_field() {
+  local name=$1 want=$2 s=
+  for _ in $(seq 40); do s=$(report); [[ $(field "$name" "$s") == "$want" ]] && return 0; sleep 0.1; done
+  echo "last report: $s"
+  return 1
+}
+
+# Waits until a file is there and not empty (about 4 s at most).
+wait_file() {
+  for _ in $(seq 40); do [[ -s $1 ]] && return 0; sleep 0.1; done
+  return 1
 }

@@ -7,7 +7,7 @@ import time
 
 import pyatspi
 
-from atspi_tree import application, controls, fail, find
+from atspi import controls, fail, find, program
 
 DEFAULTS = os.environ["MORVELLE_DEFAULTS"]
 STATE = os.environ["MORVELLE_STATE"]
@@ -108,7 +108,7 @@ click(find("page tab", "Briefings"))
 for name in ("Open in Finder", "Change\u2026", "Reset to Default"):
     find("push button", name)
 click(find("page tab", "AI Setup"))
-prompts = [n for r, n, _ in controls(application()) if r == "push button" and n == "Copy Task Prompt"]
+prompts = [n for r, n, _ in controls(program()) if r == "push button" and n == "Copy Task Prompt"]
 if len(prompts) != 2:
     fail(f"{len(prompts)} copy buttons on the AI Setup page")
 for title in ("1 \u00b7 Morning brief", "2 \u00b7 Evening recap (optional)"):

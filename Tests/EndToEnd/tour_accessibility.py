@@ -3,7 +3,7 @@ import json
 import os
 import time
 
-from atspi_tree import fail, find, press
+from atspi import fail, find, press
 
 
 find("heading", "Your AI's briefs\nlive in the notch now.")

@@ -65,6 +65,11 @@ TEST(Text, CharacterClasses) {
     EXPECT_TRUE(isAlphanumeric(U'\u00BD'));  // ½ is a number
     EXPECT_FALSE(isAlphanumeric(U'-'));
     EXPECT_FALSE(isAlphanumeric(U'\U0001F525'));
+    EXPECT_TRUE(isPunctuation(U'*'));
+    EXPECT_TRUE(isPunctuation(U'\u2014'));  // em dash
+    EXPECT_TRUE(isPunctuation(U'\u00BF'));  // inverted question mark
+    EXPECT_FALSE(isPunctuation(U'+'));      // a symbol, not punctuation
+    EXPECT_FALSE(isPunctuation(U'\U0001F525'));
     EXPECT_TRUE(isLetterCharacter(kEAcute));
     EXPECT_TRUE(isNumberCharacter(QStringLiteral("٣")));
     EXPECT_FALSE(isLetterCharacter(QString::fromUtf8("🔥")));

@@ -1,6 +1,8 @@
 #include "Harness/NotchScene.h"
 
 #include "Solvane/App/NotchServiceAdapters.h"
+#include "Solvane/Cards/ScrollSwipeHub.h"
+#include "Solvane/Motion/AnimatedValue.h"
 #include "Solvane/Motion/AnimationTransaction.h"
 #include "Solvane/Style/ViewStyle.h"
 #include "Support/Doubles/ManualRuntime.h"
@@ -41,8 +43,6 @@ NotchScene::NotchScene(Runtime& runtime, const NotchSceneOptions& options)
     m_vm = std::make_unique<NotchViewModel>(std::move(services), runtime, *m_center);
     m_vm->start();
     m_environment = std::make_unique<NotchEnvironment>(*m_vm, m_integrations.meetings, m_integrations.nowPlaying);
-    // As the context menu's "Settings…" here: the settings window would run on the real user's settings.
-    m_environment->setOpenSettings([] {});
 
     NotchRootState::Actions actions;
     actions.currentDirectory = [this] { return m_world.folder; };
@@ -56,8 +56,10 @@ NotchScene::NotchScene(Runtime& runtime, const NotchSceneOptions& options)
 
     m_engine = std::make_unique<QQmlEngine>();
     ViewStyle::prepare(*m_engine);
+    m_environment->prepareEngine(*m_engine);
     m_view = std::make_unique<QQuickView>(m_engine.get(), nullptr);
     m_view->setResizeMode(QQuickView::SizeViewToRootObject);
+    ScrollSwipeHub::markSwipeWindow(m_view.get());
     QVariantMap properties = m_environment->rootProperties(*m_state);
     properties.insert(QStringLiteral("panelHeight"), m_metrics.panelSize.height());
     m_view->setInitialProperties(properties);
@@ -120,6 +122,7 @@ void NotchScene::settle(ManualRuntime& runtime) {
     runtime.runUntilIdle();
     runtime.advance(3);
     m_state->tick();
+    AnimatedValue::tickAll();
 }
 
 QImage NotchScene::grab() {

@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <functional>
 #include <map>
 
 namespace morvelle {
@@ -595,6 +596,85 @@ TEST_F(FlagStore, OwnWritesInFlightAreNotReloadedOverNewerChanges) {
     EXPECT_EQ(s.lastKnownMtime(), files::modificationDate(flagsPath));
     at(9);
     EXPECT_EQ(changed.count(), 0) << "the store's own last write is no outside change";
+}
+
+struct FlagRaceCase {
+    const char* name;
+    std::function<void(ItemFlagStore&)> change;  // the user's operation, 0.5 s after their write
+    QStringList prio, cleared;                   // afterwards, in memory and on disk
+    bool writes;                                 // false: dropped, their file stays as they left it
+};
+
+void PrintTo(const FlagRaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Before: "a" flagged, "c" cleared. Theirs: "a" unflagged, "t" flagged, "c" cleared.
+const FlagRaceCase kFlagRaces[] = {
+    {"a new flag joins theirs",
+     [](ItemFlagStore& s) { s.togglePrio(bullet("u", "Mine to do")); },
+     {"t", "u"},
+     {"c"},
+     true},
+    {"a clear joins theirs",
+     [](ItemFlagStore& s) { s.toggleCleared(bullet("d", "Dentist Friday")); },
+     {"t"},
+     {"c", "d"},
+     true},
+    {"a flag on a bullet they flagged too stays flagged",
+     [](ItemFlagStore& s) { s.togglePrio(bullet("t", "Theirs to do")); },
+     {"t"},
+     {"c"},
+     true},
+    {"an unflag of a flag they removed is dropped",
+     [](ItemFlagStore& s) { s.togglePrio(bullet("a", "Old flag")); },
+     {"t"},
+     {"c"},
+     false},
+    {"an unclear keeps their flag", [](ItemFlagStore& s) { s.unclear(bullet("c", "Cleared thing")); }, {"t"}, {}, true},
+};
+
+class FlagStoreRace : public FlagStore, public ::testing::WithParamInterface<FlagRaceCase> {};
+
+TEST_P(FlagStoreRace, AnOutsideWriteHalfASecondBeforeALocalChangeIsReadFirst) {
+    const FlagRaceCase& c = GetParam();
+    writeFile(flagsPath, R"({"prio":{"a":"Old flag"},"cleared":{"c":"Cleared thing"},)"
+                         R"("dates":{"a":770551000,"c":770551000},"firstFlagged":{"a":770551000}})");
+    test::setModificationTime(flagsPath, 1'700'000'000);
+    ItemFlagStore& s = open();
+    SignalCount changed(&s, &ItemFlagStore::changed);
+    at(2);  // the first check records the date
+
+    const QByteArray theirs = R"({"prio":{"t":"Theirs to do"},"cleared":{"c":"Cleared thing"},)"
+                              R"("dates":{"t":770551100,"c":770551000},"firstFlagged":{"t":770551100}})";
+    writeFile(flagsPath, theirs);
+    test::setModificationTime(flagsPath, 1'700'000'100);
+    at(2.5);
+    c.change(s);
+    EXPECT_EQ(changed.count(), 1) << "observers hear of the reload";
+    at(3);
+
+    EXPECT_EQ(sorted(s.prio().keys()), c.prio);
+    EXPECT_EQ(sorted(s.cleared().keys()), c.cleared);
+    if (c.writes)
+        EXPECT_EQ(onDisk(), state());
+    else
+        EXPECT_EQ(readFile(flagsPath), theirs);
+    at(6);
+    EXPECT_EQ(changed.count(), 1) << "nothing new for the 2 s check";
+}
+
+INSTANTIATE_TEST_SUITE_P(ItemFlagStore, FlagStoreRace, ::testing::ValuesIn(kFlagRaces),
+                         [](const auto& info) { return test::caseName(info.param.name); });
+
+TEST_F(FlagStore, AnOutsideWriteBeforeTheFirstCheckIsReadBeforeTheFirstSave) {
+    writeFile(flagsPath, R"({"prio":{},"cleared":{}})");
+    ItemFlagStore& s = open();
+    writeFile(flagsPath, R"({"prio":{"t":"Theirs to do"},"cleared":{},"dates":{"t":770551100}})");
+    at(0.5);
+    s.togglePrio(bullet("u", "Mine to do"));
+    at(1);
+    EXPECT_EQ(sorted(onDisk()->prio.keys()), (QStringList{"t", "u"}));
 }
 
 // ---- bad folders and big files

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace morvelle {
 namespace {
 
@@ -222,16 +224,144 @@ TEST_F(TodoStoreFile, TheCheckWaitsWhileAWriteIsInFlight) {
     runtime.runUntilIdle();
     ASSERT_TRUE(s.lastKnownMtime());
 
-    // A newer file lands just as the user adds a todo at the moment of the next tick: the tick
-    // runs while that write is queued and must not swap the list for the file's older content.
+    // A newer file lands just as the user adds a todo at the moment of the next tick. The add reads
+    // that file first and applies to it; the tick then runs while the write is queued and must not
+    // swap the list for the file's older content.
     writeOutside(path, kTwoTodos, unixFromInstant(*s.lastKnownMtime()) + 60);
     runtime.setNow(runtime.now() + 2.0);
     s.add(QStringLiteral("Mine too"));
     runtime.runUntilIdle();
-    EXPECT_EQ(textsOf(s), (QStringList{"One", "Mine", "Mine too"}));
+    EXPECT_EQ(textsOf(s), (QStringList{"One", "Two", "Mine too"}));
     EXPECT_EQ(TodoStore::Persisted::decode(readFile(path))->todos, s.todos());
     runtime.advance(4.0);
-    EXPECT_EQ(textsOf(s), (QStringList{"One", "Mine", "Mine too"}));
+    EXPECT_EQ(textsOf(s), (QStringList{"One", "Two", "Mine too"}));
+}
+
+// ---- another writer just before a local change
+
+const QUuid kMine = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-00000000000A"));
+const QUuid kShared = QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-00000000000B"));
+const QByteArray kMineJson = todoJson("00000000-0000-0000-0000-00000000000A", "Mine");
+const QByteArray kSharedJson = todoJson("00000000-0000-0000-0000-00000000000B", "Shared");
+
+struct RaceCase {
+    const char* name;
+    QByteArray theirs;                       // the file another writer leaves 0.5 s before the change
+    std::function<void(TodoStore&)> change;  // the user's operation
+    QStringList texts;                       // the list afterwards, in memory and on disk
+    bool writes;                             // false: the operation was dropped, their file stays
+    std::function<void(const TodoStore&)> check = {};
+};
+
+const RaceCase kRaces[] = {
+    {"a new todo joins theirs",
+     fileOf({kMineJson, kSharedJson, todoJson("00000000-0000-0000-0000-00000000000C", "Theirs")}),
+     [](TodoStore& s) { s.add(QStringLiteral("Local")); },
+     {"Mine", "Shared", "Theirs", "Local"},
+     true},
+    {"a tick on a todo they ticked too keeps their tick",
+     fileOf({kMineJson, todoJson("00000000-0000-0000-0000-00000000000B", "Shared", R"(,"done":true,"doneAt":5)")}),
+     [](TodoStore& s) { s.toggle(kShared); },
+     {"Mine", "Shared"},
+     true,
+     [](const TodoStore& s) {
+         EXPECT_TRUE(s.todos().at(1).done);
+         EXPECT_EQ(s.todos().at(1).doneAt, 5.0);
+     }},
+    {"a flag on a todo they renamed keeps their text",
+     fileOf({kMineJson, todoJson("00000000-0000-0000-0000-00000000000B", "Shared, edited")}),
+     [](TodoStore& s) { s.togglePrio(kShared); },
+     {"Shared, edited", "Mine"},
+     true,
+     [](const TodoStore& s) { EXPECT_TRUE(s.todos().at(0).isPrio()); }},
+    {"a half-written file of theirs is kept aside and the change written over it",
+     kTwoTodos.left(40),
+     [](TodoStore& s) { s.add(QStringLiteral("Local")); },
+     {"Mine", "Shared", "Local"},
+     true,
+     [](const TodoStore& s) { EXPECT_EQ(readFile(s.fileURL() + QStringLiteral(".bak")), kTwoTodos.left(40)); }},
+    {"a rename of a todo they deleted is dropped",
+     fileOf({kMineJson}),
+     [](TodoStore& s) { s.rename(kShared, QStringLiteral("Renamed")); },
+     {"Mine"},
+     false},
+    {"a deletion of a todo they deleted is dropped",
+     fileOf({kMineJson}),
+     [](TodoStore& s) { s.deleteTodo(kShared); },
+     {"Mine"},
+     false,
+     [](const TodoStore& s) { EXPECT_FALSE(s.isDismissed(QStringLiteral("Shared"))); }},
+    {"a reminder on a todo they deleted is dropped",
+     fileOf({kMineJson}),
+     [](TodoStore& s) { s.setReminder(kShared, 800000000.0, std::nullopt); },
+     {"Mine"},
+     false},
+};
+
+void PrintTo(const RaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TodoStoreRace : public test::TodoStoreFixture, public ::testing::WithParamInterface<RaceCase> {};
+
+TEST_P(TodoStoreRace, AnOutsideWriteHalfASecondBeforeALocalChangeIsReadFirst) {
+    const RaceCase& c = GetParam();
+    writeOutside(path, fileOf({kMineJson, kSharedJson}), 1'750'000'000);
+    TodoStore& s = open();
+    runtime.advance(2.0);  // the first check records the date
+    ASSERT_TRUE(s.lastKnownMtime());
+
+    // Within the 2 s between two checks: the change must not be written over theirs unseen.
+    writeOutside(path, c.theirs, 1'750'000'100);
+    runtime.advance(0.5);
+    c.change(s);
+    runtime.runUntilIdle();
+
+    EXPECT_EQ(textsOf(s), c.texts);
+    EXPECT_EQ(saves.size(), c.writes ? 1 : 0);
+    if (c.writes)
+        EXPECT_EQ(TodoStore::Persisted::decode(readFile(path))->todos, s.todos());
+    else
+        EXPECT_EQ(readFile(path), c.theirs);
+    if (c.check) c.check(s);
+
+    // The next check finds nothing new.
+    int changes = 0;
+    QObject::connect(&s, &TodoStore::todosChanged, [&changes] { ++changes; });
+    runtime.advance(2.0);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(saves.size(), c.writes ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TodoStoreRace, ::testing::ValuesIn(kRaces),
+                         [](const auto& info) { return test::caseName(info.param.name); });
+
+TEST_F(TodoStoreFile, AnOutsideWriteBeforeTheFirstCheckIsReadBeforeTheFirstSave) {
+    writeOutside(path, kOneTodo, 1'750'000'000);
+    TodoStore& s = open();
+    // No date recorded yet: the 2 s check would only record this one, the save must not lose it.
+    writeOutside(path, kTwoTodos, 1'750'000'100);
+    runtime.advance(0.5);
+    s.add(QStringLiteral("Mine"));
+    runtime.runUntilIdle();
+    EXPECT_EQ(textsOf(s), (QStringList{"One", "Two", "Mine"}));
+    EXPECT_EQ(s.dismissed(), QStringList{"gone"});
+    EXPECT_EQ(TodoStore::Persisted::decode(readFile(path))->todos, s.todos());
+}
+
+TEST_F(TodoStoreFile, AWriteInPlaceThatKeepsTheDateIsSeenByItsSize) {
+    writeOutside(path, kOneTodo, 1'750'000'000);
+    TodoStore& s = open();
+    runtime.advance(2.0);
+    // Same inode, same modification date: only the size tells this version from the one read.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(kTwoTodos);
+    file.close();
+    setModificationTime(path, 1'750'000'000);
+    s.add(QStringLiteral("Mine"));
+    runtime.runUntilIdle();
+    EXPECT_EQ(textsOf(s), (QStringList{"One", "Two", "Mine"}));
 }
 
 TEST_F(TodoStoreFile, SavesWriteTheWholeStateAndLeaveNoTemporaryFiles) {

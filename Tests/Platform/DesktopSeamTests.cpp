@@ -1,9 +1,14 @@
 #include "Platform/Desktop/Clipboard.h"
+#include "Platform/Desktop/TextDragSource.h"
 #include "Platform/Desktop/UrlOpener.h"
 #include "Support/Doubles/FakeClipboard.h"
 #include "Support/Doubles/FakeUrlOpener.h"
 
 #include <gtest/gtest.h>
+
+#include <QMimeData>
+
+#include <memory>
 
 using namespace morvelle::platform;
 
@@ -32,3 +37,9 @@ TEST(DesktopSeams, AnInvalidLinkIsNotHandedOn) {
 }
 
 }  // namespace
+
+TEST(TextDragSource, OffersPlainTextOnlyForCopying) {
+    std::unique_ptr<QMimeData> data(morvelle::platform::QtTextDragSource::mimeData(QStringLiteral("Ship \u2014 it")));
+    EXPECT_EQ(data->formats(), QStringList{QStringLiteral("text/plain")});
+    EXPECT_EQ(data->text(), QStringLiteral("Ship \u2014 it"));
+}

@@ -1,7 +1,10 @@
 #include "PlatformCore/Defaults/JsonFileUserDefaults.h"
+#include "PlatformCore/Defaults/Settings.h"
 
 #include "Support/Doubles/InMemoryUserDefaults.h"
 #include "Support/TestEnvironment.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -58,4 +61,42 @@ TEST(UserDefaults, ListsOfMixedKindsAreNotTextLists) {
     EXPECT_EQ(d.stringListValue(QStringLiteral("ids")), std::nullopt);
     d.setValue(QStringLiteral("ids"), QVariantList{QStringLiteral("a"), QStringLiteral("b")});
     EXPECT_EQ(d.stringListValue(QStringLiteral("ids")), (QStringList{"a", "b"}));
+}
+
+TEST(UserDefaults, AFileWithATrailingCommaKeepsItsSettingsAndIsKeptOnceBeforeTheFirstWrite) {
+    using namespace morvelle;
+    const QString path = morvelle::test::makeTempFolder() + QStringLiteral("/defaults.json");
+    const QByteArray handEdited =
+        "{\n  \"notchTheme\": \"dusk\",\n  \"briefingsFolderPath\": \"/home/u/Briefs\",\n"
+        "  \"didCompleteOnboarding\": true,\n  \"todoCalendarIDs\": [\"work\", \"home\"],\n}\n";
+    morvelle::test::writeFile(path, handEdited);
+    {
+        JsonFileUserDefaults d(path);
+        EXPECT_EQ(settings::notchTheme.read(d), QStringLiteral("dusk"));
+        EXPECT_EQ(settings::briefingsFolderPath.read(d), QStringLiteral("/home/u/Briefs"));
+        EXPECT_TRUE(settings::didCompleteOnboarding.read(d));
+        EXPECT_EQ(settings::todoCalendarIDs.read(d), (QStringList{"work", "home"}));
+        EXPECT_EQ(morvelle::test::readFile(path), handEdited) << "reading writes nothing";
+
+        settings::glassTint.write(0.5, d);
+        EXPECT_EQ(morvelle::test::readFile(path + QStringLiteral(".bak")), handEdited);
+        // Only before the first write: the copy stays as it was after the next one.
+        morvelle::test::writeFile(path + QStringLiteral(".bak"), "kept");
+        settings::quickCaptureEnabled.write(false, d);
+        EXPECT_EQ(morvelle::test::readFile(path + QStringLiteral(".bak")), QByteArray("kept"));
+    }
+    JsonFileUserDefaults again(path);
+    EXPECT_EQ(settings::notchTheme.read(again), QStringLiteral("dusk"));
+    EXPECT_EQ(settings::briefingsFolderPath.read(again), QStringLiteral("/home/u/Briefs"));
+    EXPECT_TRUE(settings::didCompleteOnboarding.read(again));
+    EXPECT_EQ(settings::glassTint.read(again), 0.5);
+    EXPECT_FALSE(settings::quickCaptureEnabled.read(again));
+}
+
+TEST(UserDefaults, AFileThatReadsWholeIsNotCopied) {
+    const QString path = morvelle::test::makeTempFolder() + QStringLiteral("/defaults.json");
+    morvelle::test::writeFile(path, R"({"notchTheme":"dusk"})");
+    JsonFileUserDefaults d(path);
+    d.setValue(QStringLiteral("glassTint"), 0.5);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".bak")));
 }

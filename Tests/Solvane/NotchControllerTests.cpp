@@ -53,6 +53,7 @@ struct FakePanel : NotchPanelWindow {
     long windowNumber() const override { return 1; }
     void setCollectionBehavior(int) override {}
     QRectF frame() const override { return m_frame; }
+    QRectF bodyFrame() const override { return body; }
     bool isVisible() const override { return true; }
     bool isOnScreen() const override { return true; }
     void orderFrontRegardless() override { ++fronts; }
@@ -61,6 +62,7 @@ struct FakePanel : NotchPanelWindow {
     QRectF m_frame;
     int* m_closed;
     int fronts = 0, keys = 0;
+    QRectF body;
 };
 
 struct ControllerTest : ::testing::Test {
@@ -118,6 +120,35 @@ TEST(NotchControllerZone, SizesFollowTheNotch) {
     s.auxiliaryTopLeftArea = QRectF(0, 1068, 870, 12);
     s.auxiliaryTopRightArea = QRectF(1050, 1068, 870, 12);
     EXPECT_EQ(NotchController::hoverZone(NotchMetrics(s)).size(), QSizeF(120, 100));
+}
+
+TEST_F(ControllerTest, UnderATopBarTheZoneAndTheMarginMeasureFromTheWorkArea) {
+    // A 32 px bar along the top: the work area's top edge is y = 1048.
+    screens.list[0].workArea = QRectF(0, 0, 1920, 1048);
+    controller().show();
+    ASSERT_TRUE(controller().metrics());
+    EXPECT_EQ(NotchController::hoverZone(*controller().metrics()), QRectF(890, 1048 - 26, 140, 116));
+    const QRectF frame = controller().panel()->frame();
+    EXPECT_DOUBLE_EQ(frame.y() + frame.height(), 1048);
+
+    // Just below the bar, in the notch strip: opens. The bar itself, 90 pt up, is still the zone.
+    pointer(960, 1030);
+    EXPECT_TRUE(model.isOpen);
+    model.isOpen = false;
+    pointer(960, 1078);
+    EXPECT_TRUE(model.isOpen);
+    // A crossing of the work area's top edge, not the screen's, counts.
+    model.isOpen = false;
+    pointer(1100, 1100);
+    EXPECT_FALSE(model.isOpen);
+    pointer(900, 1000);  // crosses y = 1048 at x = 996
+    EXPECT_TRUE(model.isOpen);
+
+    // The 24 pt margin above the panel ends 24 pt above the work area's top, inside the bar.
+    pointer(1200, 1071.5);
+    EXPECT_TRUE(model.isOpen);
+    pointer(1200, 1072);
+    EXPECT_FALSE(model.isOpen);
 }
 
 TEST_F(ControllerTest, ShowStartsTheModelBuildsOnePanelAndOnePoll) {
@@ -241,6 +272,39 @@ TEST_F(ControllerTest, FocusFold) {
     desktop.mouseDown();
     rt.runUntilIdle();
     EXPECT_EQ(posted.size(), 1);
+}
+
+TEST_F(ControllerTest, APressThroughTheEmptyPartOfTheOpenPanelFoldsAPressOnTheBodyDoesNot) {
+    controller().show();
+    // Panel frame (570, 106, 780, 974); the open card's body 720 x 400 under the top edge.
+    auto* panel = static_cast<FakePanel*>(controller().panel());
+    panel->body = QRectF(600, 680, 720, 400);
+    model.isOpen = true;
+
+    desktop.press(QPointF(960, 900));  // on the card
+    desktop.press(QPointF(600, 680));  // its lower-left corner is the body's
+    rt.runUntilIdle();
+    EXPECT_TRUE(posted.isEmpty());
+
+    struct Case {
+        const char* where;
+        QPointF p;
+    };
+    for (const Case& c :
+         {Case{"beside the card, inside the frame", {585, 900}}, Case{"below the card, inside the frame", {960, 300}},
+          Case{"on the body's right edge (outside)", {1320, 900}}}) {
+        posted.clear();
+        desktop.press(c.p);
+        rt.runUntilIdle();
+        EXPECT_EQ(posted, QStringList{"collapseNotch"}) << c.where;
+    }
+
+    // Nothing drawn at all: every press is another program's.
+    posted.clear();
+    panel->body = QRectF();
+    desktop.press(QPointF(960, 1070));
+    rt.runUntilIdle();
+    EXPECT_EQ(posted, QStringList{"collapseNotch"});
 }
 
 TEST_F(ControllerTest, SpaceCheck) {

@@ -75,14 +75,6 @@ TEST_F(NotchEnvironmentTest, HandsTheViewsTheRealStoresTyped) {
     EXPECT_EQ(properties.value(QStringLiteral("environment")).value<NotchEnvironment*>(), environment.get());
 }
 
-TEST_F(NotchEnvironmentTest, TheCardsSettingsButtonOpensTheSettings) {
-    make(true);
-    int opened = 0;
-    environment->setOpenSettings([&] { ++opened; });
-    QMetaObject::invokeMethod(environment.get(), "openSettings");
-    EXPECT_EQ(opened, 1);
-}
-
 TEST_F(NotchEnvironmentTest, TheTodoCountFollowsTheStore) {
     make(true);
     EXPECT_EQ(state->todoCount(), 0);

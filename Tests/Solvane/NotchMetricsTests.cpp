@@ -64,3 +64,40 @@ TEST(NotchMetrics, NotchedScreenIsTheFirstWithAnInset) {
     EXPECT_FALSE(notchedScreen({external}));
     EXPECT_FALSE(notchedScreen({}));
 }
+
+TEST(NotchMetrics, UnderATopBarThePanelHangsFromTheWorkAreaAndTheCardCapMeasuresFromThere) {
+    // 1920 x 1080 with a 32 px bar along the top (a strut): the work area starts 32 px down.
+    ScreenInfo s = screen(QRectF(0, 0, 1920, 1080));
+    s.workArea = QRectF(0, 0, 1920, 1048);
+    const NotchMetrics m(s);
+    EXPECT_DOUBLE_EQ(m.topInset, 32);
+    EXPECT_DOUBLE_EQ(m.top(), 1048);
+    EXPECT_DOUBLE_EQ(m.maxCardHeight, 0.85 * 1048);
+    EXPECT_EQ(m.panelSize, QSizeF(780, 32 + 0.85 * 1048 + 24));
+    const QRectF f = m.panelFrame();
+    EXPECT_DOUBLE_EQ(f.x(), 960 - 390);
+    EXPECT_DOUBLE_EQ(f.y() + f.height(), 1048) << "the panel's top edge lies on the bar's lower edge";
+    EXPECT_EQ(m.screenFrame, s.frame) << "the screen's frame stays whole";
+}
+
+TEST(NotchMetrics, AWorkAreaThatStartsAtTheTopEdgeKeepsTodaysPlacement) {
+    struct Case {
+        const char* what;
+        std::optional<QRectF> workArea;
+    };
+    const QRectF frame(-1920, 300, 1920, 1080);  // top edge y = 1380
+    const NotchMetrics plain(screen(frame));
+    for (const Case& c :
+         {Case{"no work area told", std::nullopt}, Case{"the whole frame", frame},
+          Case{"a dock along the bottom", QRectF(-1920, 348, 1920, 1032)},
+          Case{"a dock along the left", QRectF(-1856, 300, 1856, 1080)}, Case{"an empty work area", QRectF()},
+          Case{"a work area above the screen", QRectF(-1920, 1400, 1920, 200)},
+          Case{"a work area that leaves the screen nothing", QRectF(-1920, 300, 1920, 0)}}) {
+        ScreenInfo s = screen(frame);
+        s.workArea = c.workArea;
+        const NotchMetrics m(s);
+        EXPECT_EQ(m.topInset, 0) << c.what;
+        EXPECT_EQ(m.panelFrame(), plain.panelFrame()) << c.what;
+        EXPECT_EQ(m.maxCardHeight, 918) << c.what;
+    }
+}

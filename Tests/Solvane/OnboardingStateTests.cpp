@@ -6,11 +6,7 @@
 #include "Solvane/Welcome/OB.h"
 #include "Solvane/Welcome/Onboarding.h"
 
-#include "Support/Doubles/FakeCalendarStore.h"
-#include "Support/Doubles/FakeClipboard.h"
-#include "Support/Doubles/FakeUrlOpener.h"
-#include "Support/Doubles/InMemoryUserDefaults.h"
-#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/FakeTourServices.h"
 #include "Support/QtPrinters.h"
 #include "Support/TestEnvironment.h"
 
@@ -27,7 +23,7 @@ using Path = OnboardingState::AIPath;
 
 namespace {
 
-struct OnboardingStateTest : ::testing::Test {
+struct OnboardingStateTest : ::testing::Test, test::FakeTourServices {
     void SetUp() override {
         Runtime::setShared(&runtime);
         platform::UserDefaults::setStandard(&defaults);
@@ -39,18 +35,6 @@ struct OnboardingStateTest : ::testing::Test {
         Runtime::setShared(nullptr);
     }
 
-    OnboardingServices services() {
-        OnboardingServices s;
-        s.runtime = &runtime;
-        s.defaults = &defaults;
-        s.clipboard = &clipboard;
-        s.urlOpener = &opener;
-        s.calendarStore = &calendar;
-        s.ensureCalendarAccess = [this](std::function<void(bool)> done) { fallback.ensureAccess(std::move(done)); };
-        s.folderPath = [] { return FolderBriefingProvider::currentDirectory(); };
-        s.calendarsFolder = [this] { return calendarsFolder; };
-        return s;
-    }
     OnboardingState& make() {
         tour = std::make_unique<OnboardingState>(services());
         tour->closeWindow = [this] { ++closes; };
@@ -59,13 +43,6 @@ struct OnboardingStateTest : ::testing::Test {
     }
     void useFolder(const QString& path) { settings::briefingsFolderPath.write(path, defaults); }
 
-    ManualRuntime runtime;
-    platform::InMemoryUserDefaults defaults;
-    platform::FakeClipboard clipboard;
-    platform::FakeUrlOpener opener;
-    platform::FakeCalendarStore calendar;
-    CalendarFallback fallback{calendar};
-    QString calendarsFolder;
     std::unique_ptr<OnboardingState> tour;
     int closes = 0;
     int activations = 0;

@@ -40,4 +40,11 @@ TEST(NotchPanelHostsTheRootView, ReadsTheBodyRect) {
     ASSERT_TRUE(panel.rootObject());
     EXPECT_EQ(panel.rootObject()->size(), metrics.panelSize);
     EXPECT_EQ(panel.rootObject()->property("bodyRect").toRectF(), QRectF(290 - 6, 0, 212, 32));
+    // The same body in global y-up points: what tells a press on the notch from one through the
+    // panel's empty part.
+    EXPECT_EQ(panel.bodyFrame(), QRectF(250 + 284, 800 - 32, 212, 32));
+    panel.setInteractiveRect(QRectF(30, 0, 720, 500));
+    EXPECT_EQ(panel.bodyFrame(), QRectF(250 + 30, 800 - 500, 720, 500));
+    panel.setInteractiveRect(QRectF());
+    EXPECT_TRUE(panel.bodyFrame().isEmpty());
 }

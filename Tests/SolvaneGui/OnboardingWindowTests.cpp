@@ -1,18 +1,16 @@
 #include "MorvelleCore/Briefs/FolderBriefingProvider.h"
+#include "Platform/Window/BlurBehind.h"
 #include "PlatformCore/Defaults/Settings.h"
-#include "Solvane/Integrations/CalendarFallback.h"
 #include "Solvane/Motion/AnimatedValue.h"
 #include "Solvane/Style/ViewStyle.h"
 #include "Solvane/Welcome/Onboarding.h"
 #include "Solvane/Welcome/OnboardingWindowController.h"
 
+#include "Support/Doubles/FakeBlurBehind.h"
 #include "Support/Doubles/FakeBorderlessWindows.h"
-#include "Support/Doubles/FakeCalendarStore.h"
-#include "Support/Doubles/FakeClipboard.h"
-#include "Support/Doubles/FakeUrlOpener.h"
-#include "Support/Doubles/InMemoryUserDefaults.h"
-#include "Support/Doubles/ManualRuntime.h"
+#include "Support/Doubles/FakeTourServices.h"
 #include "Support/QtPrinters.h"
+#include "Support/QtWarnings.h"
 #include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -48,23 +46,15 @@ void collectAll(QQuickItem* from, QList<T*>& out) {
     for (QQuickItem* child : from->childItems()) collectAll(child, out);
 }
 
-QStringList g_warnings;
-void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    // The offscreen platform cannot raise windows and says so.
-    if (message.contains(QLatin1String("does not support raise()"))) return;
-    if (type != QtDebugMsg && type != QtInfoMsg) g_warnings.append(message);
-}
-
 // The tour's window on fakes and a virtual clock; the window manager is a fake unless a test
 // asks for the desktop's own.
-struct TourWindow : ::testing::Test {
+struct TourWindow : ::testing::Test, test::FakeTourServices {
     void SetUp() override {
-        g_warnings.clear();
-        previousHandler = qInstallMessageHandler(collect);
         Runtime::setShared(&runtime);
         platform::UserDefaults::setStandard(&defaults);
         platform::BorderlessWindows::setShared(&wm);
         settings::briefingsFolderPath.write(test::makeTempFolder(QStringLiteral("briefs")), defaults);
+        calendarsFolder = test::testHome() + QStringLiteral("/.calendars");
         ViewStyle::prepare(engine);
     }
     void TearDown() override {
@@ -72,21 +62,8 @@ struct TourWindow : ::testing::Test {
         platform::BorderlessWindows::setShared(nullptr);
         platform::UserDefaults::setStandard(nullptr);
         Runtime::setShared(nullptr);
-        qInstallMessageHandler(previousHandler);
     }
 
-    OnboardingServices services() {
-        OnboardingServices s;
-        s.runtime = &runtime;
-        s.defaults = &defaults;
-        s.clipboard = &clipboard;
-        s.urlOpener = &opener;
-        s.calendarStore = &calendar;
-        s.ensureCalendarAccess = [this](std::function<void(bool)> done) { fallback.ensureAccess(std::move(done)); };
-        s.folderPath = [] { return FolderBriefingProvider::currentDirectory(); };
-        s.calendarsFolder = [] { return test::testHome() + QStringLiteral("/.calendars"); };
-        return s;
-    }
     OnboardingWindowController& make() {
         controller = std::make_unique<OnboardingWindowController>(
             &engine, [this] { return std::make_unique<OnboardingState>(services()); });
@@ -134,16 +111,11 @@ struct TourWindow : ::testing::Test {
         return box ? box->property("shownText").toString() : QString();
     }
 
-    ManualRuntime runtime;
-    platform::InMemoryUserDefaults defaults;
-    platform::FakeClipboard clipboard;
-    platform::FakeUrlOpener opener;
-    platform::FakeCalendarStore calendar;
     platform::FakeBorderlessWindows wm;
-    CalendarFallback fallback{calendar};
     QQmlEngine engine;
     std::unique_ptr<OnboardingWindowController> controller;
-    QtMessageHandler previousHandler = nullptr;
+    // The offscreen platform cannot raise windows and says so.
+    test::QtWarnings warnings{{QStringLiteral("does not support raise()")}};
 };
 
 QRect expectedCard(const OnboardingWindow& w) {
@@ -164,8 +136,8 @@ TEST_F(TourWindow, IsBuiltOnTheFirstShowAndKeptCentredOnEveryShow) {
     EXPECT_TRUE(first->flags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(first->flags() & Qt::WindowDoesNotAcceptFocus);
     EXPECT_EQ(first->title(), QStringLiteral("Welcome Tour"));
-    ASSERT_TRUE(root()) << g_warnings.join(u'\n').toStdString();
-    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(u'\n').toStdString();
+    ASSERT_TRUE(root()) << warnings.text();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 
     // With a compositor: the card plus a clear margin for its shadow, which takes no pointer.
     const int m = OnboardingWindowController::shadowMargin;
@@ -196,6 +168,27 @@ TEST_F(TourWindow, IsBuiltOnTheFirstShowAndKeptCentredOnEveryShow) {
     EXPECT_EQ(item("card")->position(), QPointF(0, 0));
     EXPECT_EQ(wm.extents.value(first), QMargins());
     EXPECT_EQ(wm.shapes.value(first).boundingRect(), QRect(0, 0, 560, 680));
+    // And back, when a compositor started meanwhile.
+    wm.compositor = true;
+    c.show();
+    EXPECT_EQ(first->geometry(), expectedCard(*first).adjusted(-m, -m, m, m));
+    EXPECT_EQ(first->minimumSize(), QSize(560 + 2 * m, 680 + 2 * m));
+}
+
+TEST_F(TourWindow, WhereTheWindowManagerBlursItBlursTheRoundedCard) {
+    platform::FakeBlurBehind blur;
+    platform::BlurBehind::setShared(&blur);
+    OnboardingWindowController& c = make();
+    c.show();
+    settle();
+    const QRegion region = blur.regions.value(c.window());
+    const int m = OnboardingWindowController::shadowMargin;
+    EXPECT_EQ(region.boundingRect(), QRect(m, m, 560, 680));
+    EXPECT_FALSE(region.contains(QPoint(m + 1, m + 1)));
+    EXPECT_TRUE(region.contains(QPoint(m + 280, m + 340)));
+    c.close();
+    settle();
+    platform::BlurBehind::setShared(nullptr);
 }
 
 TEST_F(TourWindow, CentringNeverPutsTheCardAboveTheScreensTop) {
@@ -284,7 +277,7 @@ TEST_F(TourWindow, ButtonsAndPillsDriveTheTour) {
     settle();
     click(centreOf(item("addAccount")));
     ASSERT_EQ(opener.opened.size(), 1);
-    EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(test::testHome() + QStringLiteral("/.calendars")));
+    EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(calendarsFolder));
     click(centreOf(item("closeButton")));
     EXPECT_FALSE(c.window()->isVisible());
     EXPECT_FALSE(defaults.hasStoredValue(QStringLiteral("didCompleteOnboarding")));
@@ -389,5 +382,5 @@ TEST_F(XvfbTourWindow, ThreePagesOnTheDesktop) {
     tour().back();
     tour().skipAI();
     shoot(QStringLiteral("tour-done-skipped.png"));
-    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }

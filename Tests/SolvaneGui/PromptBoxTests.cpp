@@ -1,5 +1,6 @@
 #include "Solvane/Style/ViewStyle.h"
 #include "Support/QtPrinters.h"
+#include "Support/QtWarnings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,9 @@
 
 using namespace morvelle;
 
-namespace {
-
-QStringList g_warnings;
-void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg) g_warnings.append(message);
-}
-
-}  // namespace
-
 // The box shows what it is given character for character: tags and markdown stay text.
 TEST(PromptBox, ShowsItsTextAsPlainSelectableText) {
-    g_warnings.clear();
-    QtMessageHandler previous = qInstallMessageHandler(collect);
+    test::QtWarnings warnings;
     QQmlEngine engine;
     ViewStyle::prepare(engine);
     QQmlComponent component(&engine);
@@ -46,6 +37,5 @@ TEST(PromptBox, ShowsItsTextAsPlainSelectableText) {
     EXPECT_TRUE(edit->property("readOnly").toBool());
     EXPECT_TRUE(edit->property("selectByMouse").toBool());
     EXPECT_EQ(edit->property("font").value<QFont>().family(), ViewStyle::monospaceFontFamily);
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.text();
 }

@@ -476,53 +476,68 @@ void ItemFlagStore::flag(const QString& key, const QString& text) {
     if (!m_state.firstFlagged.contains(key)) m_state.firstFlagged.insert(key, now);
 }
 
+// When another writer changed itemflags.json since the store last read or wrote it, the file is
+// read again first (observers hear of it as of any reload) and the operation applies to that
+// state. change() returns whether it found what it works on. A flag operation always saves, unless
+// its key is gone from a reloaded file: then it is dropped and nothing is written.
+template <typename Change>
+void ItemFlagStore::edit(Saving saving, Change&& change) {
+    bool reloaded = false;
+    {
+        Notifier notify(*this);
+        if (m_file.changedSinceReadOrWritten()) reloaded = load();
+        const bool applied = change();
+        if (applied || (saving == Saving::Always && !reloaded)) save();
+    }
+    if (reloaded) emit changed();
+}
+
 void ItemFlagStore::togglePrio(const BriefingItem& item) {
-    Notifier notify(*this);
     const QString k = keyOf(item.id);
-    if (!eraseKey(m_state.prio, k)) flag(k, cleanedText(item.markdown));
-    save();
+    // What the user did to the bullet as shown, not a flip of whatever another writer left.
+    const bool on = !m_state.prio.contains(k);
+    edit(Saving::Always, [&] {
+        if (on) flag(k, cleanedText(item.markdown));
+        return on || eraseKey(m_state.prio, k);
+    });
 }
 
 void ItemFlagStore::setPrio(const QString& key, const QString& text, bool on) {
-    Notifier notify(*this);
     const QString k = keyOf(key);
-    if (on)
-        flag(k, text);
-    else
-        eraseKey(m_state.prio, k);
-    save();
+    edit(Saving::Always, [&] {
+        if (on) flag(k, text);
+        return on || eraseKey(m_state.prio, k);
+    });
 }
 
 void ItemFlagStore::toggleCleared(const BriefingItem& item) {
-    Notifier notify(*this);
     const QString k = keyOf(item.id);
-    if (!eraseKey(m_state.cleared, k)) {
+    const bool on = !m_state.cleared.contains(k);
+    edit(Saving::Always, [&] {
+        if (!on) return eraseKey(m_state.cleared, k);
         m_state.cleared.insert(k, cleanedText(item.markdown));
         eraseKey(m_state.prio, k);
         m_state.dates.insert(k, m_runtime.now());
-    }
-    save();
+        return true;
+    });
 }
 
 void ItemFlagStore::hide(const BriefingItem& item) {
-    Notifier notify(*this);
     const QString k = keyOf(item.id);
-    if (!m_state.cleared.contains(k)) m_state.cleared.insert(k, cleanedText(item.markdown));
-    m_state.hidden.insert(k);
-    m_state.dates.insert(k, m_runtime.now());
-    save();
+    edit(Saving::Always, [&] {
+        if (!m_state.cleared.contains(k)) m_state.cleared.insert(k, cleanedText(item.markdown));
+        m_state.hidden.insert(k);
+        m_state.dates.insert(k, m_runtime.now());
+        return true;
+    });
 }
 
 void ItemFlagStore::unhide(const BriefingItem& item) {
-    Notifier notify(*this);
-    eraseKey(m_state.hidden, keyOf(item.id));
-    save();
+    edit(Saving::Always, [&] { return eraseKey(m_state.hidden, keyOf(item.id)); });
 }
 
 void ItemFlagStore::unclear(const BriefingItem& item) {
-    Notifier notify(*this);
-    eraseKey(m_state.cleared, keyOf(item.id));
-    save();
+    edit(Saving::Always, [&] { return eraseKey(m_state.cleared, keyOf(item.id)); });
 }
 
 void ItemFlagStore::retireDismissals(const QString& text) {
@@ -540,21 +555,22 @@ void ItemFlagStore::retireDismissals(const QString& text) {
 
 void ItemFlagStore::refreshPrioReferences(const QStringList& texts) {
     if (m_state.prio.isEmpty() || texts.isEmpty()) return;
-    Notifier notify(*this);
-    const Instant now = m_runtime.now();
     std::vector<WordSet> topics;
     topics.reserve(static_cast<size_t>(texts.size()));
     for (const QString& t : texts) topics.push_back(significantWords(t));
-    bool renewed = false;
-    for (auto it = m_state.prio.cbegin(); it != m_state.prio.cend(); ++it) {
-        if (!(now - m_state.dates.value(it.key(), kNoDate) > 3600.0)) continue;
-        const WordSet words = significantWords(it.value());
-        if (std::any_of(topics.cbegin(), topics.cend(), [&](const WordSet& s) { return sameTopic(words, s); })) {
-            m_state.dates.insert(it.key(), now);
-            renewed = true;
+    edit(Saving::WhenApplied, [&] {
+        const Instant now = m_runtime.now();
+        bool renewed = false;
+        for (auto it = m_state.prio.cbegin(); it != m_state.prio.cend(); ++it) {
+            if (!(now - m_state.dates.value(it.key(), kNoDate) > 3600.0)) continue;
+            const WordSet words = significantWords(it.value());
+            if (std::any_of(topics.cbegin(), topics.cend(), [&](const WordSet& s) { return sameTopic(words, s); })) {
+                m_state.dates.insert(it.key(), now);
+                renewed = true;
+            }
         }
-    }
-    if (renewed) save();
+        return renewed;
+    });
 }
 
 void ItemFlagStore::updateUntouched(const QStringList& texts) {

@@ -114,6 +114,9 @@ private:
     QVariantMap clearedMap() const;
     QStringList hiddenList() const;
 
+    enum class Saving { Always, WhenApplied };
+    template <typename Change>
+    void edit(Saving saving, Change&& change);
     void flag(const QString& key, const QString& text);
     void retireDismissals(const QString& text);
     void prune();

@@ -11,6 +11,8 @@ namespace files = platform::files;
 struct StoreFile::State {
     QString path;
     std::optional<Instant> lastKnownMtime;
+    // The version the store's state stands on: the one it read or wrote last; absent: no file.
+    std::optional<files::Identity> seen;
     int inFlight = 0;
     bool keepBeforeOverwrite = false;
 };
@@ -26,11 +28,14 @@ const QString& StoreFile::path() const {
 }
 
 QString StoreFile::backupPath() const {
-    return m_state->path + QStringLiteral(".bak");
+    return files::backupPath(m_state->path);
 }
 
-std::optional<QByteArray> StoreFile::read() const {
+std::optional<QByteArray> StoreFile::read() {
     TodoStore::ensureDownloaded(m_state->path, 1.5);
+    // Taken before the bytes: a write landing in between makes the next check reload once more,
+    // never less.
+    m_state->seen = files::identity(m_state->path);
     return files::readAll(m_state->path);
 }
 
@@ -50,11 +55,19 @@ void StoreFile::save(const QByteArray& bytes) {
     }
     ++m_state->inFlight;
     std::weak_ptr<State> weak = m_state;
-    TodoStore::coordinatedWriteAsync(bytes, m_state->path, [weak] {
-        const auto state = weak.lock();
-        if (!state) return;
-        if (--state->inFlight > 0) return;
-        state->lastKnownMtime = files::modificationDate(state->path);
+    Runtime& runtime = Runtime::shared();
+    const QString path = m_state->path;
+    TodoStore::ioQueue().async([&runtime, weak, bytes, path] {
+        TodoStore::coordinatedWrite(bytes, path);
+        // On the writing thread, right after the write: a later outside write is not taken for ours.
+        const auto written = files::identity(path);
+        runtime.main().async([weak, written] {
+            const auto state = weak.lock();
+            if (!state) return;
+            state->seen = written;
+            if (--state->inFlight > 0) return;
+            state->lastKnownMtime = files::modificationDate(state->path);
+        });
     });
 }
 
@@ -65,6 +78,14 @@ bool StoreFile::changedOutside() {
     const bool changed = m_state->lastKnownMtime && *date > *m_state->lastKnownMtime;
     m_state->lastKnownMtime = date;
     return changed;
+}
+
+bool StoreFile::changedSinceReadOrWritten() {
+    if (m_state->inFlight > 0) return false;
+    const auto now = files::identity(m_state->path);
+    if (now == m_state->seen) return false;
+    if (now) m_state->lastKnownMtime = files::modificationDate(m_state->path);
+    return true;
 }
 
 std::optional<Instant> StoreFile::lastKnownMtime() const {

@@ -25,7 +25,8 @@ public:
     QString backupPath() const;
 
     // Waits for a placeholder (1.5 s), then reads the whole file; absent when missing or unreadable.
-    std::optional<QByteArray> read() const;
+    // Records the file's identity (taken just before the read) as the version last read.
+    std::optional<QByteArray> read();
     // The bytes read did not decode: the next save first copies the file on disk to backupPath(),
     // so a half-synced or hand-edited file is never lost to an overwrite.
     void markUndecodable();
@@ -53,6 +54,12 @@ public:
     // date it reads, so the first check after launch only records. While own writes are in flight it
     // does nothing: their dates are recorded by their completion, not taken for outside changes.
     bool changedOutside();
+
+    // Checked before every save: true when the file on disk is no longer the version last read or
+    // written (modification time, size, inode), so the store reloads before it writes and another
+    // writer's change is not overwritten unseen. False while own writes are in flight. When true,
+    // the 2 s check records that version's date: the store is about to read it.
+    bool changedSinceReadOrWritten();
 
     std::optional<Instant> lastKnownMtime() const;
     int writesInFlight() const;

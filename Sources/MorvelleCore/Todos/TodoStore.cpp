@@ -103,6 +103,7 @@ void TodoStore::ingest(const Briefing& brief) {
 }
 
 void TodoStore::ingest(Instant briefDate, const QList<BriefingActionItem>& actionItems) {
+    reloadBeforeWrite();
     QList<Todo> list = m_todos;
     bool changed = false;
     // Any other day counts as a new day, an older brief's included.
@@ -140,6 +141,7 @@ void TodoStore::ingest(Instant briefDate, const QList<BriefingActionItem>& actio
 
 void TodoStore::importCalendarTodos(const QStringList& titles) {
     if (titles.isEmpty()) return;
+    reloadBeforeWrite();
     QSet<QString> known;
     for (const Todo& t : m_todos) known.insert(keyOf(t.text));
     QSet<QString> dismissed;
@@ -166,6 +168,7 @@ void TodoStore::importCalendarTodos(const QStringList& titles) {
 void TodoStore::add(const QString& text) {
     const QString t = trimmedTodoText(text);
     if (t.isEmpty()) return;
+    reloadBeforeWrite();
     undismiss(keyOf(t));
     Todo todo(t, std::nullopt, false, std::nullopt);
     todo.source = QStringLiteral("you");
@@ -178,6 +181,7 @@ void TodoStore::add(const QString& text) {
 void TodoStore::addLinked(const QString& text, const std::optional<QString>& sourceKey, bool prio) {
     const QString t = trimmedTodoText(text);
     if (t.isEmpty()) return;
+    reloadBeforeWrite();
     const QString key = keyOf(t);
     QList<Todo> list = m_todos;
     const auto existing =
@@ -199,22 +203,33 @@ void TodoStore::addLinked(const QString& text, const std::optional<QString>& sou
 }
 
 void TodoStore::toggle(const QUuid& id) {
+    const qsizetype shown = indexOf(id);
+    if (shown < 0) return;
+    // The tick the user gave the todo as shown, not a flip of whatever another writer left.
+    const bool done = !m_todos.at(shown).done;
+    reloadBeforeWrite();
     const qsizetype i = indexOf(id);
     if (i < 0) return;
     QList<Todo> list = m_todos;
     Todo& todo = list[i];
-    todo.done = !todo.done;
-    todo.doneAt = todo.done ? std::optional<Instant>(m_runtime.now()) : std::nullopt;
+    if (todo.done != done) {
+        todo.done = done;
+        todo.doneAt = done ? std::optional<Instant>(m_runtime.now()) : std::nullopt;
+    }
     setTodos(partitioned(list));
     save();
 }
 
 void TodoStore::togglePrio(const QUuid& id) {
+    const qsizetype shown = indexOf(id);
+    if (shown < 0) return;
+    const bool prio = !m_todos.at(shown).isPrio();
+    reloadBeforeWrite();
     const qsizetype i = indexOf(id);
     if (i < 0) return;
     QList<Todo> list = m_todos;
     // Switched off it becomes false, never absent.
-    list[i].prio = !list[i].isPrio();
+    list[i].prio = prio;
     const Todo changed = list[i];
     setTodos(partitioned(list));
     save();
@@ -222,6 +237,7 @@ void TodoStore::togglePrio(const QUuid& id) {
 }
 
 void TodoStore::move(const QUuid& id, qint64 to) {
+    reloadBeforeWrite();
     const qsizetype i = indexOf(id);
     if (i < 0) return;
     QList<Todo> list = m_todos;
@@ -234,6 +250,7 @@ void TodoStore::move(const QUuid& id, qint64 to) {
 void TodoStore::rename(const QUuid& id, const QString& text) {
     const QString t = trimmedTodoText(text);
     if (t.isEmpty()) return;
+    reloadBeforeWrite();
     const qsizetype i = indexOf(id);
     if (i < 0) return;
     if (text::canonicallyEqual(m_todos.at(i).text, t)) return;
@@ -255,7 +272,10 @@ void TodoStore::setEventID(const std::optional<QString>& eventID, const QUuid& i
 }
 
 void TodoStore::deleteTodo(const QUuid& id) {
+    const bool reloaded = reloadBeforeWrite();
     const qsizetype i = indexOf(id);
+    // Gone from the other writer's file: nothing of the user's left to write.
+    if (i < 0 && reloaded) return;
     if (i >= 0) {
         const QString key = normalizedTodoText(m_todos.at(i).text);
         undismiss(text::nfc(key));
@@ -268,6 +288,7 @@ void TodoStore::deleteTodo(const QUuid& id) {
 }
 
 void TodoStore::restore(const Todo& todo, qint64 index) {
+    reloadBeforeWrite();
     if (indexOf(todo.id) >= 0) return;
     undismiss(keyOf(todo.text));
     QList<Todo> list = m_todos;
@@ -285,6 +306,7 @@ bool TodoStore::isDismissed(const QString& text) const {
 // ---- private
 
 void TodoStore::editTodo(const QUuid& id, const std::function<void(Todo&)>& change) {
+    reloadBeforeWrite();
     const qsizetype i = indexOf(id);
     if (i < 0) return;
     QList<Todo> list = m_todos;
@@ -341,6 +363,10 @@ void TodoStore::startExternalReload() {
     m_reloadTimer = m_runtime.main().repeating(2.0, 2.0, [self] {
         if (self) self->reloadIfChangedExternally();
     });
+}
+
+bool TodoStore::reloadBeforeWrite() {
+    return m_file.changedSinceReadOrWritten() && load();
 }
 
 void TodoStore::reloadIfChangedExternally() {

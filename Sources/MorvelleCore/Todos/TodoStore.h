@@ -117,6 +117,10 @@ signals:
 private:
     bool load();
     void save();
+    // Before an operation writes: when another writer changed todos.json since the store last read
+    // or wrote it, the file is read again so the operation applies to that list (found by id; one
+    // whose todo is gone does nothing). True when the file was read again and decoded.
+    bool reloadBeforeWrite();
     void startExternalReload();
     void reloadIfChangedExternally();
     // Replaces the list, announcing the change row by row.

@@ -83,7 +83,9 @@ X11DesktopEvents::X11DesktopEvents(QObject* parent) : DesktopEvents(parent), m_i
     }
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_input_id);
     if (ext && ext->present) {
-        auto* version = xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr);
+        // Qt has already agreed on XInput 2.2 or later over this connection, and the server refuses
+        // a lower version from the same client: without this the press watch never started.
+        auto* version = xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 4), nullptr);
         if (version && version->major_version >= 2) {
             m_impl->xinputOpcode = ext->major_opcode;
             struct {

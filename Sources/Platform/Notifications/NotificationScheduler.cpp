@@ -174,17 +174,34 @@ void NotificationScheduler::arm() {
 void NotificationScheduler::load() {
     const auto bytes = files::readAll(m_path);
     if (!bytes) return;
-    const auto object = json::parseObject(*bytes);
-    if (!object || !object->value(kRequests).isArray()) return;
+    // Whatever does not read is kept aside before the first save: a reminder lost to a hand edit
+    // or a damaged disk block can still be found in the copy.
+    auto object = json::parseObject(*bytes);
+    if (!object) {
+        m_keepBeforeSave = true;
+        object = json::salvageObject(*bytes);
+        if (!object) return;
+    }
+    if (!object->value(kRequests).isArray()) {
+        m_keepBeforeSave = true;
+        return;
+    }
     for (const QJsonValue& v : object->value(kRequests).toArray()) {
         auto parsed = fromJson(v);
-        if (!parsed) continue;
+        if (!parsed) {
+            m_keepBeforeSave = true;
+            continue;
+        }
         m_entries.removeIf([&](const Entry& e) { return e.request.identifier == parsed->first.identifier; });
         m_entries.append(Entry{parsed->first, parsed->second, std::nullopt});
     }
 }
 
-void NotificationScheduler::save() const {
+void NotificationScheduler::save() {
+    if (m_keepBeforeSave) {
+        m_keepBeforeSave = false;
+        files::keepBackup(m_path);
+    }
     QJsonArray requests;
     for (const Entry& e : m_entries) requests.append(toJson(e.request, e.anchor));
     files::makeDirectories(QFileInfo(m_path).absolutePath());

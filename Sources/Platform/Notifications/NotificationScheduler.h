@@ -15,7 +15,8 @@ namespace morvelle::platform {
 // JSON file (replaced atomically on every change) so they survive a restart, and fired on the
 // runtime's clock. One main-queue timer waits for the earliest fire, never longer than 30 s, so
 // a clock change or a suspend delays a reminder by at most that; one missed while the process
-// did not run fires at the next start.
+// did not run fires at the next start. A damaged file keeps the requests that still read and is
+// copied once to its ".bak" before the first save replaces it.
 class NotificationScheduler {
 public:
     using Deliver = std::function<void(const NotificationRequest&)>;
@@ -47,7 +48,7 @@ private:
     };
 
     void load();
-    void save() const;
+    void save();
     void arm();
 
     QString m_path;
@@ -57,6 +58,7 @@ private:
     Cancellable m_timer;
     QString m_zone;  // the zone and time of the last computation of the fire dates
     Instant m_lastCheck = 0;
+    bool m_keepBeforeSave = false;  // the file held something that did not read
 };
 
 }  // namespace morvelle::platform

@@ -58,6 +58,8 @@ QList<ScreenInfo> QtScreens::screens() const {
         ScreenInfo info;
         info.name = s->name();
         info.frame = yDownToYUp(QRectF(s->geometry()), h);
+        if (const QRect available = s->availableGeometry(); available.isValid())
+            info.workArea = yDownToYUp(QRectF(available), h);
         out.append(info);
     }
     return out;

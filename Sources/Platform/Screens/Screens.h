@@ -19,6 +19,9 @@ struct ScreenInfo {
     double safeAreaTopInset = 0;                  // camera housing height; 0 without a notch
     std::optional<QRectF> auxiliaryTopLeftArea;   // unobscured top strip left of the housing
     std::optional<QRectF> auxiliaryTopRightArea;  // and right of it
+    // What the desktop leaves to windows (QScreen::availableGeometry(): the frame less the struts
+    // of its own bars and docks); absent when the desktop tells nothing.
+    std::optional<QRectF> workArea;
 
     bool operator==(const ScreenInfo&) const = default;
 };

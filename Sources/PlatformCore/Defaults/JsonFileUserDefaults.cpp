@@ -1,5 +1,6 @@
 #include "PlatformCore/Defaults/JsonFileUserDefaults.h"
 
+#include "Foundation/Json.h"
 #include "PlatformCore/FileSystem/Files.h"
 #include "PlatformCore/FileSystem/XdgPaths.h"
 
@@ -20,12 +21,19 @@ QString JsonFileUserDefaults::defaultPath() {
 void JsonFileUserDefaults::load() {
     const std::optional<QByteArray> bytes = files::readAll(m_path);
     if (!bytes) return;
-    const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
-    if (!doc.isObject()) return;
-    m_values = doc.object().toVariantMap();
+    if (const auto object = json::parseObject(*bytes)) {
+        m_values = object->toVariantMap();
+        return;
+    }
+    m_keepBeforeWrite = true;
+    if (const auto kept = json::salvageObject(*bytes)) m_values = kept->toVariantMap();
 }
 
-void JsonFileUserDefaults::write() const {
+void JsonFileUserDefaults::write() {
+    if (m_keepBeforeWrite) {
+        m_keepBeforeWrite = false;
+        files::keepBackup(m_path);
+    }
     const QJsonObject o = QJsonObject::fromVariantMap(m_values);
     files::writeAtomically(m_path, QJsonDocument(o).toJson(QJsonDocument::Indented));
 }

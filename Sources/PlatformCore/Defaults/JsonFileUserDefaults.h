@@ -8,7 +8,9 @@
 namespace morvelle::platform {
 
 // A JSON file under the XDG config folder ($XDG_CONFIG_HOME/morvelle/defaults.json), rewritten
-// atomically on every change. A broken file reads as empty and is replaced on the next write.
+// atomically on every change. A file that does not parse keeps the members that still read (a
+// hand edit must not cost the theme, the folder or the first-run markers) and is copied once to
+// defaults.json.bak before the first write replaces it.
 class JsonFileUserDefaults final : public UserDefaults {
     Q_OBJECT
 public:
@@ -25,10 +27,11 @@ protected:
 
 private:
     void load();
-    void write() const;
+    void write();
 
     QString m_path;
     QVariantMap m_values;
+    bool m_keepBeforeWrite = false;
 };
 
 }  // namespace morvelle::platform

@@ -140,6 +140,22 @@ std::optional<Instant> modificationDate(const QString& path) {
     return instantFromUnix(static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9);
 }
 
+std::optional<Identity> identity(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return Identity{static_cast<qint64>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                    static_cast<qint64>(st.st_size), static_cast<quint64>(st.st_ino), static_cast<quint64>(st.st_dev)};
+}
+
+QString backupPath(const QString& path) {
+    return path + QStringLiteral(".bak");
+}
+
+bool keepBackup(const QString& path) {
+    const auto bytes = readAll(path);
+    return bytes && writeAtomically(backupPath(path), *bytes);
+}
+
 std::optional<QList<Entry>> listFolder(const QString& path, bool withDates) {
     DIR* dir = ::opendir(QFile::encodeName(path).constData());
     if (!dir) return std::nullopt;

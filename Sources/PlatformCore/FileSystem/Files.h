@@ -30,6 +30,23 @@ bool removeFile(const QString& path);
 // Content modification time, or absent.
 std::optional<Instant> modificationDate(const QString& path);
 
+// Tells one version of a file from another without reading it: a replacing rename changes the
+// inode, a write in place the modification time or the size.
+struct Identity {
+    qint64 modifiedNs = 0;  // content modification time, nanoseconds since the Unix epoch
+    qint64 size = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const Identity&) const = default;
+};
+// The identity of the file the path names now (links followed), or absent.
+std::optional<Identity> identity(const QString& path);
+
+// Where a file that did not decode is kept before its first overwrite: the path plus ".bak".
+QString backupPath(const QString& path);
+// Copies the file as it is now to backupPath(), atomically; false when it cannot be read or written.
+bool keepBackup(const QString& path);
+
 struct Entry {
     QString name;                     // the entry's name in the folder
     std::optional<Instant> modified;  // content modification date, when asked for and readable

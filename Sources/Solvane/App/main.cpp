@@ -104,6 +104,7 @@ int main(int argc, char* argv[]) {
     LocalNotificationCenter& center = LocalNotificationCenter::defaultCenter();
     NotchViewModel viewModel(adapters::realServices());
     NotchEnvironment environment(viewModel, MeetingWatcher::shared(), NowPlaying::shared());
+    environment.prepareEngine(engine);
     ViewModelNotchState notchState(viewModel, ThemeStore::shared());
     platform::DBusSingleInstance instance;
     // The one tour window of the process, in the program's engine; the settings reach it too.

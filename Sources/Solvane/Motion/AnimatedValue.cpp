@@ -4,6 +4,9 @@
 
 #include <QAbstractAnimation>
 
+#include <QList>
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,7 +42,21 @@ double easeOutProgress(double x) {
     return 3 * (1 - s) * s * s + s * s * s;
 }
 
+// The values that are moving now, for tickAll().
+QList<AnimatedValue*>& moving() {
+    static QList<AnimatedValue*> values;
+    return values;
+}
+
 }  // namespace
+
+void AnimatedValue::tickAll() {
+    // A tick may settle a value (and so take it off the list) or start another.
+    QList<QPointer<AnimatedValue>> now;
+    for (AnimatedValue* v : moving()) now.append(v);
+    for (const QPointer<AnimatedValue>& v : now)
+        if (v) v->tick();
+}
 
 AnimatedValue::AnimatedValue(QObject* parent) : AnimatedValue(Runtime::shared(), 0, 0.001, parent) {}
 
@@ -54,6 +71,7 @@ AnimatedValue::AnimatedValue(const Clock& clock, double value, double epsilon, Q
 
 AnimatedValue::~AnimatedValue() {
     m_driver->stop();
+    moving().removeOne(this);
 }
 
 void AnimatedValue::setEpsilon(double epsilon) {
@@ -75,7 +93,9 @@ void AnimatedValue::setDampingFraction(double dampingFraction) {
 }
 
 void AnimatedValue::setTarget(double target) {
-    if (m_fixedSpring.response > 0)
+    if (m_creating)
+        jumpTo(target);
+    else if (m_fixedSpring.response > 0)
         setTarget(target, Animation::fromSpring(m_fixedSpring));
     else
         setTarget(target, AnimationTransaction::current());
@@ -163,10 +183,13 @@ void AnimatedValue::tick() {
 void AnimatedValue::setAnimating(bool on) {
     if (on == m_animating) return;
     m_animating = on;
-    if (on)
+    if (on) {
         m_driver->start();
-    else
+        moving().append(this);
+    } else {
         m_driver->stop();
+        moving().removeOne(this);
+    }
     emit animatingChanged();
 }
 

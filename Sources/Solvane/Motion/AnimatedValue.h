@@ -4,6 +4,7 @@
 #include "Solvane/Motion/AnimationTransaction.h"
 #include "Solvane/Motion/SpringAnimator.h"
 
+#include <QtQml/qqmlparserstatus.h>
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 
@@ -21,9 +22,11 @@ class FrameDriver;
 // the value has settled nothing runs at all.
 //
 // In QML: AnimatedValue { target: open ? 720 : 200 } and bind to its value. response above 0
-// fixes the spring for every change, whatever the transaction says.
-class AnimatedValue : public QObject {
+// fixes the spring for every change, whatever the transaction says. Made in QML, it starts at
+// its first target: nothing animates into the value a view appears with.
+class AnimatedValue : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(double target READ target WRITE setTarget NOTIFY targetChanged)
     Q_PROPERTY(double value READ value NOTIFY valueChanged)
@@ -58,6 +61,12 @@ public:
 
     // The value at the clock's now; emits valueChanged when it moved. Stops once settled.
     void tick();
+    // Ticks every animated value that is moving (pictures and tests on a virtual clock, where
+    // Qt's animation timer and the clock do not go together). Main thread.
+    static void tickAll();
+    void classBegin() override { m_creating = true; }
+    void componentComplete() override { m_creating = false; }
+
     // The animation the last retarget used (none when it jumped).
     const std::optional<Animation>& lastAnimation() const { return m_lastAnimation; }
     double velocity() const;
@@ -88,6 +97,7 @@ private:
     Spring m_fixedSpring{0, Spring{}.dampingFraction};  // used when its response is above 0
     std::optional<Animation> m_lastAnimation;
     bool m_animating = false;
+    bool m_creating = false;  // between classBegin and componentComplete
     std::unique_ptr<FrameDriver> m_driver;
 };
 

@@ -69,10 +69,11 @@ void NotchController::show() {
     };
     connect(&m_screens, &platform::Screens::screensChanged, this, [rebuildAfter] { rebuildAfter(0.6); });
     connect(&m_desktop, &platform::DesktopEvents::didWake, this, [rebuildAfter] { rebuildAfter(1.0); });
-    // A press inside our own panel's drawn body is ours, not another program's.
+    // A press inside our own panel's drawn body is ours, not another program's. One through the
+    // rest of the frame reaches the window beneath, so it folds the notch like any other.
     m_desktop.isOwnClick = [this, alive](const QPointF& p) {
         auto a = alive.lock();
-        return a && *a && m_panel && platform::rectContains(m_panel->frame(), p);
+        return a && *a && m_panel && platform::rectContains(m_panel->bodyFrame(), p);
     };
 }
 
@@ -108,8 +109,8 @@ void NotchController::installMouseWatch() {
 }
 
 QRectF NotchController::hoverZone(const NotchMetrics& m) {
-    const double top = m.screenFrame.y() + m.screenFrame.height();
-    const double midX = m.screenFrame.x() + m.screenFrame.width() / 2;
+    const double top = m.top();
+    const double midX = m.midX();
     const double zoneW = std::max(m.notchSize.width() - 60, 60.0);
     const double zoneH = std::max(m.notchSize.height() - 6, 10.0);
     return QRectF(midX - zoneW / 2, top - zoneH, zoneW, zoneH + 90);
@@ -120,7 +121,7 @@ void NotchController::pointerMoved() {
     const QPointF p = m_screens.pointerLocation();
     if (m_lastPointer && m_lastPointer->x() == p.x() && m_lastPointer->y() == p.y()) return;
 
-    const double top = m_metrics->screenFrame.y() + m_metrics->screenFrame.height();
+    const double top = m_metrics->top();
     const QRectF zone = hoverZone(*m_metrics);
     const bool inZone = platform::rectContains(zone, p);
     bool crossed = false;
@@ -183,8 +184,8 @@ void NotchController::spaceCheck() {
     };
     if (m_metrics) {
         const QPointF p = m_screens.pointerLocation();
-        const double top = m_metrics->screenFrame.y() + m_metrics->screenFrame.height();
-        const double midX = m_metrics->screenFrame.x() + m_metrics->screenFrame.width() / 2;
+        const double top = m_metrics->top();
+        const double midX = m_metrics->midX();
         if (p.y() > top - 120 && std::fabs(p.x() - midX) < 400) {
             m_lastSpaceID = space;
             if (!m_model.expanded()) rebuild();

@@ -44,6 +44,9 @@ class NotchPanelWindow : public PinnableWindow {
 public:
     // y-up global frame; fixed for the panel's life.
     virtual QRectF frame() const = 0;
+    // Where the drawn body is now (y-up global): the only part of the frame that takes the pointer;
+    // clicks elsewhere in the frame go through to the windows beneath. Empty while nothing is drawn.
+    virtual QRectF bodyFrame() const = 0;
     virtual bool isVisible() const = 0;
     virtual bool isOnScreen() const = 0;
     virtual void orderFrontRegardless() = 0;

@@ -1,22 +1,56 @@
 #include "Solvane/Panel/NotchEnvironment.h"
 
+#include "Platform/Desktop/Clipboard.h"
+#include "Platform/Desktop/TextDragSource.h"
+#include "Platform/Desktop/UrlOpener.h"
+#include "Solvane/Cards/CoverImageProvider.h"
 #include "Solvane/Settings/SettingsWindowController.h"
 
 #include <QPointer>
+#include <QQmlEngine>
 
 namespace morvelle {
 
 NotchEnvironment::NotchEnvironment(NotchViewModel& viewModel, MeetingWatcher& meetings, NowPlaying& nowPlaying,
-                                   QObject* parent)
+                                   Seams seams, QObject* parent)
     : QObject(parent),
       m_viewModel(viewModel),
       m_meetings(meetings),
       m_nowPlaying(nowPlaying),
+      m_seams(std::move(seams)),
       m_todoStore(qobject_cast<TodoStore*>(viewModel.todoStoreObject())),
       m_flagStore(qobject_cast<ItemFlagStore*>(viewModel.flagStoreObject())),
       m_todos(std::make_unique<TodoListModel>(m_todoStore)) {}
 
 NotchEnvironment::~NotchEnvironment() = default;
+
+NotchUndo* NotchEnvironment::undo() const {
+    return m_seams.undo ? m_seams.undo : &NotchUndo::shared();
+}
+
+void NotchEnvironment::copyText(const QString& text) const {
+    (m_seams.clipboard ? *m_seams.clipboard : platform::Clipboard::shared()).setText(text);
+}
+
+void NotchEnvironment::openUrl(const QUrl& url) const {
+    if (!url.isValid() || url.isEmpty()) return;
+    (m_seams.urlOpener ? *m_seams.urlOpener : platform::UrlOpener::shared()).open(url);
+}
+
+void NotchEnvironment::startTextDrag(QObject* source, const QString& text) const {
+    (m_seams.dragSource ? *m_seams.dragSource : platform::TextDragSource::shared()).startDrag(source, text);
+}
+
+void NotchEnvironment::showSettings() const {
+    if (m_seams.showSettings)
+        m_seams.showSettings();
+    else
+        SettingsWindowController::shared().show();
+}
+
+void NotchEnvironment::prepareEngine(QQmlEngine& engine) const {
+    engine.addImageProvider(CoverImageProvider::providerName, new CoverImageProvider(m_nowPlaying));
+}
 
 std::unique_ptr<NotchRootState> NotchEnvironment::makeRootState(ThemeStore& themes, const NotchMetrics& metrics,
                                                                 NotchRootState::Actions actions,
@@ -52,13 +86,6 @@ std::unique_ptr<NotchRootState> NotchEnvironment::makeRootState(ThemeStore& them
     feedMeeting();
     feedTrack();
     return state;
-}
-
-void NotchEnvironment::openSettings() {
-    if (m_openSettings)
-        m_openSettings();
-    else
-        SettingsWindowController::shared().show();
 }
 
 QVariantMap NotchEnvironment::rootProperties(NotchRootState& state) {

@@ -2,6 +2,7 @@
 
 #include "Platform/Screens/Screens.h"
 #include "Platform/Window/PanelWindowState.h"
+#include "Solvane/Cards/ScrollSwipeHub.h"
 
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -16,6 +17,7 @@ NotchPanel::NotchPanel(const NotchMetrics& metrics, QQmlEngine* engine, const QV
     setColor(Qt::transparent);
     setResizeMode(QQuickView::SizeRootObjectToView);
     setTitle(QStringLiteral("Morvelle"));
+    ScrollSwipeHub::markSwipeWindow(this);
     const QRectF yDown = platform::yUpToYDown(m_frame, platform::Screens::shared().primaryHeight());
     setGeometry(yDown.toRect());
     setMinimumSize(yDown.size().toSize());
@@ -59,6 +61,13 @@ void NotchPanel::makeKey() {
 void NotchPanel::close() {
     hide();
     QQuickView::close();
+}
+
+QRectF NotchPanel::bodyFrame() const {
+    if (m_shape.isEmpty()) return {};
+    // The input shape hangs from the frame's top edge, y down; the frame is y up.
+    const double top = m_frame.y() + m_frame.height();
+    return QRectF(m_frame.x() + m_shape.x(), top - m_shape.y() - m_shape.height(), m_shape.width(), m_shape.height());
 }
 
 void NotchPanel::setInteractiveRect(const QRectF& rect) {

@@ -25,6 +25,7 @@ public:
     int collectionBehavior() const { return m_collectionBehavior; }
 
     QRectF frame() const override { return m_frame; }
+    QRectF bodyFrame() const override;
     bool isVisible() const override { return QQuickView::isVisible(); }
     bool isOnScreen() const override;
     void orderFrontRegardless() override;

@@ -11,8 +11,8 @@ Item {
     required property NotchRootState rootState
     required property NotchEnvironment environment
 
-    // The body's current frame with its flares (and the open menu), in panel coordinates: the
-    // panel takes the pointer there only.
+    // The body's current frame with its flares (and every open menu, popover or sheet), in panel
+    // coordinates: the panel takes the pointer there only.
     readonly property rect bodyRect: rootState.bodyRect
 
     Binding {
@@ -25,11 +25,15 @@ Item {
         property: "contextMenuOpen"
         value: menu.opened
     }
+    // The context menu and the card's popovers live in the window's overlay.
+    PopupRegion {
+        id: popups
+        relativeTo: root
+    }
     Binding {
         target: root.rootState
         property: "menuRect"
-        value: menu.opened ? root.mapFromItem(menu.parent, menu.x, menu.y, menu.width, menu.height)
-                           : Qt.rect(0, 0, 0, 0)
+        value: popups.rect
     }
 
     Item {

@@ -2,10 +2,12 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QQmlEngine>
 
+#include <algorithm>
 #include <array>
 
 namespace morvelle {
@@ -87,6 +89,34 @@ QString ViewStyle::symbol(const QString& name) {
     const std::optional<char32_t> c = codepoint(name);
     if (!c) return {};
     return QString::fromUcs4(&*c, 1);
+}
+
+QVariantList ViewStyle::digitCells(const QString& text) {
+    QVariantList cells;
+    QString run;
+    auto flush = [&] {
+        if (run.isEmpty()) return;
+        cells.append(QVariantMap{{QStringLiteral("text"), run}, {QStringLiteral("digit"), false}});
+        run.clear();
+    };
+    for (QChar c : text) {
+        // ASCII digits only: other scripts' digits keep the font's own spacing.
+        if (c >= u'0' && c <= u'9') {
+            flush();
+            cells.append(QVariantMap{{QStringLiteral("text"), QString(c)}, {QStringLiteral("digit"), true}});
+        } else {
+            run += c;
+        }
+    }
+    flush();
+    return cells;
+}
+
+double ViewStyle::digitCellWidth(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (char d = '0'; d <= '9'; ++d) widest = std::max(widest, metrics.horizontalAdvance(QChar(d)));
+    return widest;
 }
 
 }  // namespace morvelle

@@ -2,8 +2,10 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 #include <span>
@@ -39,6 +41,8 @@ class ViewStyle : public QObject {
     Q_PROPERTY(QColor green READ green CONSTANT)
     Q_PROPERTY(QColor red READ red CONSTANT)
     Q_PROPERTY(QColor blue READ blue CONSTANT)
+    // The lavender of reminder bells, hold rings, the calendar marks and the recap symbol.
+    Q_PROPERTY(QColor bellTint READ bellTint CONSTANT)
 
 public:
     static inline const QString textFamily = QStringLiteral("Inter");
@@ -61,6 +65,12 @@ public:
     // The glyph as text for the symbol font; empty for a name not in the table.
     Q_INVOKABLE static QString symbol(const QString& name);
 
+    // A text cut for drawing its digits in equal cells: each decimal digit alone, the runs
+    // between them whole, in order; each piece a map of "text" and "digit" (Bool).
+    Q_INVOKABLE static QVariantList digitCells(const QString& text);
+    // The width of one such cell in the font: its widest decimal digit.
+    Q_INVOKABLE static double digitCellWidth(const QFont& font);
+
     QString fontFamily() const { return textFamily; }
     QString emojiFamily() const { return emojiFontFamily; }
     QString symbolFamily() const { return symbolFontFamily; }
@@ -71,6 +81,7 @@ public:
     QColor green() const { return QColor(0x30, 0xD1, 0x58); }
     QColor red() const { return QColor(0xFF, 0x45, 0x3A); }
     QColor blue() const { return QColor(0x0A, 0x84, 0xFF); }
+    static QColor bellTint() { return QColor::fromRgbF(0.65f, 0.64f, 0.78f); }
 
 private:
     ViewStyle() = default;

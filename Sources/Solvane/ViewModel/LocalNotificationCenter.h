@@ -2,6 +2,7 @@
 
 #include "Foundation/Dispatch.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -34,6 +35,8 @@ struct Notification {
 // Observers are never removed otherwise. Posting is allowed from any thread.
 class LocalNotificationCenter : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("One for the process.")
 public:
     using Block = std::function<void(const Notification&)>;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 
 #include <deque>
@@ -11,6 +12,8 @@ namespace morvelle {
 // No redo. Main thread only.
 class NotchUndo : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("One for the process.")
 public:
     using Action = std::function<void()>;
     static constexpr std::size_t capacity = 50;

@@ -81,6 +81,8 @@ public:
     Instant suppressExpandUntil() const { return m_suppressExpandUntil; }
     void setSuppressExpandUntil(Instant t) { m_suppressExpandUntil = t; }
 
+    // The in-process notifications it observes and posts.
+    LocalNotificationCenter& notificationCenter() const { return m_center; }
     NotchTodoStore& todoStore() { return *m_todoStore; }
     NotchFlagStore& flagStore() { return *m_flagStore; }
     QObject* todoStoreObject() const { return m_todoStore->object(); }

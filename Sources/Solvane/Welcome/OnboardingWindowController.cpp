@@ -74,8 +74,10 @@ void OnboardingWindowController::show() {
     const QScreen* screen = m_window->screen();
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size);
     const QRect card = centredFrame(area, contentSize);
-    m_window->setMinimumSize(size);
+    // A fixed size, which may have grown or shrunk with the margin since the last show.
+    m_window->setMinimumSize(QSize(0, 0));
     m_window->setMaximumSize(size);
+    m_window->setMinimumSize(size);
     m_window->setGeometry(card.adjusted(-m_margin, -m_margin, m_margin, m_margin));
 
     m_window->create();

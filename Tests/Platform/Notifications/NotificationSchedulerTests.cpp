@@ -160,4 +160,28 @@ TEST_F(NotificationSchedulerTest, BrokenFileReadsAsEmptyAndBrokenEntriesAreSkipp
     EXPECT_EQ(scheduler->pending()[0].identifier, QStringLiteral("todo-A"));
 }
 
+TEST_F(NotificationSchedulerTest, AFileWithATrailingCommaKeepsItsRemindersAndIsKeptOnceBeforeTheFirstSave) {
+    {
+        auto first = make();
+        first->add(request(QStringLiteral("todo-A"), {.year = 2025, .month = 6, .day = 3, .hour = 9, .minute = 0}));
+        first->add(request(QStringLiteral("todo-B"), {.hour = 8, .minute = 15}, true));
+    }
+    QByteArray bytes = test::readFile(path);
+    ASSERT_TRUE(bytes.endsWith("]}"));
+    bytes.insert(bytes.size() - 2, ',');  // a hand edit
+    test::writeFile(path, bytes);
+
+    auto scheduler = make();
+    ASSERT_EQ(scheduler->pending().size(), 2);
+    EXPECT_EQ(scheduler->pending()[1].identifier, QStringLiteral("todo-B"));
+    EXPECT_EQ(test::readFile(path), bytes) << "reading writes nothing";
+
+    scheduler->add(request(QStringLiteral("todo-C"), {.hour = 20, .minute = 0}, true));
+    EXPECT_EQ(test::readFile(path + QStringLiteral(".bak")), bytes);
+    test::writeFile(path + QStringLiteral(".bak"), "kept");
+    scheduler->remove({QStringLiteral("todo-C")});
+    EXPECT_EQ(test::readFile(path + QStringLiteral(".bak")), QByteArray("kept")) << "only before the first save";
+    EXPECT_EQ(make()->pending().size(), 2);
+}
+
 }  // namespace

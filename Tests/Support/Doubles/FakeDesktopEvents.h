@@ -9,6 +9,11 @@ class FakeDesktopEvents final : public DesktopEvents {
 public:
     using DesktopEvents::DesktopEvents;
     void mouseDown() { emit otherApplicationMouseDown(); }
+    // A left or right press at a point (y-up global), told apart from our own as the X11 backend does.
+    void press(const QPointF& p) {
+        if (isOwnClick && isOwnClick(p)) return;
+        emit otherApplicationMouseDown();
+    }
     void activate() { emit applicationActivated(); }
     void changeSpace() { emit activeSpaceChanged(); }
     void wake() { emit didWake(); }

@@ -16,12 +16,16 @@
 namespace morvelle {
 
 // The real meeting watcher and now-playing service over a fake calendar, fake players and a fake
-// notification centre (made the current one while this lives, for the meeting alerts).
+// notification centre (made the current one while this lives, for the meeting alerts). The
+// watcher is the shared one while this lives too: opening the notch refreshes the shared watcher.
 struct FakeIntegrations {
     explicit FakeIntegrations(Runtime& runtime)
         : notifications(runtime),
           meetings(calendar, runtime),
-          nowPlaying(platform::MediaBackends{scripts, applications, audio, launcher, images, mediaRemote}, runtime) {}
+          nowPlaying(platform::MediaBackends{scripts, applications, audio, launcher, images, mediaRemote}, runtime) {
+        MeetingWatcher::setShared(&meetings);
+    }
+    ~FakeIntegrations() { MeetingWatcher::setShared(nullptr); }
 
     // A meeting with a join link and attendees, `in` seconds from now, or none.
     void setMeeting(bool on, Instant now, double in = 1200) {

@@ -33,7 +33,7 @@ ColumnLayout {
             horizontalAlignment: lineCount > 1 ? TextEdit.AlignLeft : TextEdit.AlignRight
             font.pixelSize: SettingsStyle.captionSize
             color: SettingsStyle.secondaryText
-            selectionColor: SettingsStyle.accent
+            selectionColor: ViewStyle.blue
             selectedTextColor: "white"
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -38,7 +38,7 @@ FormRow {
                 x: toggle.leftPadding
                 y: (toggle.height - height) / 2
                 radius: height / 2
-                color: toggle.checked ? SettingsStyle.accent : SettingsStyle.controlBackground
+                color: toggle.checked ? ViewStyle.blue : SettingsStyle.controlBackground
                 border.color: toggle.checked ? "transparent" : Qt.rgba(1, 1, 1, 0.12)
 
                 Rectangle {

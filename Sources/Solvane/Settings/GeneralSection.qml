@@ -29,7 +29,7 @@ ColumnLayout {
         objectName: "loginItemError"
         visible: root.general.loginItemError.length > 0
         text: root.general.loginItemError
-        textColor: SettingsStyle.errorText
+        textColor: ViewStyle.red
     }
     FormToggle {
         objectName: "quickCapture"

@@ -53,7 +53,7 @@ RowLayout {
                 width: slider.visualPosition * parent.width
                 height: parent.height
                 radius: 2
-                color: SettingsStyle.accent
+                color: ViewStyle.blue
             }
         }
         handle: Rectangle {

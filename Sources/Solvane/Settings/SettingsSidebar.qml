@@ -51,7 +51,7 @@ Rectangle {
 
                 background: Rectangle {
                     radius: 7
-                    color: Qt.rgba(SettingsStyle.accent.r, SettingsStyle.accent.g, SettingsStyle.accent.b,
+                    color: Qt.rgba(ViewStyle.blue.r, ViewStyle.blue.g, ViewStyle.blue.b,
                                    SettingsStyle.selectionOpacity * highlight.value)
                 }
 

@@ -9,8 +9,8 @@ class QJSEngine;
 
 namespace morvelle {
 
-// The settings window's look: the dark appearance the notch also uses, and the text sizes of
-// the system's body and caption fonts.
+// The settings window's look beside ViewStyle's named colours: the dark appearance the notch
+// also uses, and the text sizes of the system's body and caption fonts.
 class SettingsStyle : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -21,8 +21,6 @@ class SettingsStyle : public QObject {
     Q_PROPERTY(QColor separator READ separator CONSTANT)
     Q_PROPERTY(QColor primaryText READ primaryText CONSTANT)
     Q_PROPERTY(QColor secondaryText READ secondaryText CONSTANT)
-    Q_PROPERTY(QColor accent READ accent CONSTANT)
-    Q_PROPERTY(QColor errorText READ errorText CONSTANT)
     Q_PROPERTY(QColor controlBackground READ controlBackground CONSTANT)
     Q_PROPERTY(double bodySize READ bodySize CONSTANT)
     Q_PROPERTY(double captionSize READ captionSize CONSTANT)
@@ -37,8 +35,6 @@ public:
     QColor separator() const { return QColor::fromRgbF(1, 1, 1, 0.1f); }
     QColor primaryText() const { return QColor::fromRgbF(1, 1, 1, 0.88f); }
     QColor secondaryText() const { return QColor::fromRgbF(0.92f, 0.92f, 0.96f, 0.55f); }
-    QColor accent() const { return QColor(0x0A, 0x84, 0xFF); }
-    QColor errorText() const { return QColor(0xFF, 0x45, 0x3A); }
     QColor controlBackground() const { return QColor(0x3A, 0x3A, 0x3C); }
     double bodySize() const { return 13; }
     // The caption font of the captions under the settings.

@@ -31,7 +31,7 @@ ApplicationWindow {
     palette.button: SettingsStyle.controlBackground
     palette.buttonText: SettingsStyle.primaryText
     palette.brightText: "white"
-    palette.highlight: SettingsStyle.accent
+    palette.highlight: ViewStyle.blue
     palette.highlightedText: "white"
     palette.light: "#4a4a4c"
     palette.midlight: "#404042"

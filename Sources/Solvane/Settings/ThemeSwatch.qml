@@ -56,7 +56,7 @@ T.RadioButton {
                 radius: 8
                 color: "transparent"
                 border.width: root.selected ? 2 : 1
-                border.color: root.selected ? SettingsStyle.accent : Qt.rgba(1, 1, 1, 0.15)
+                border.color: root.selected ? ViewStyle.blue : Qt.rgba(1, 1, 1, 0.15)
             }
         }
 

@@ -12,7 +12,6 @@ xdotool mousemove 20 $((screen_h - 20))
 e2e_start "$app"
 program=${e2e_pids[-1]}
 defaults=$XDG_CONFIG_HOME/morvelle/defaults.json
-[[ $(field theme "$(report)") == glass ]] || fail "not on glass at start"
 
 MORVELLE_DEFAULTS=$defaults MORVELLE_PID=$program MORVELLE_STATE=$e2e_state MID=$mid \
   /usr/bin/python3 "$(dirname "$0")/settings_e2e.py"

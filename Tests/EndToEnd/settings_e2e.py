@@ -19,20 +19,33 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True).stdout.strip()
 
 
+def pointer():
+    """Where the report puts our pointer: measured from the screen's bottom edge, as the report does."""
+    where = dict(part.split(":") for part in xdotool("getmouselocation").split()[:2])
+    height = int(xdotool("getdisplaygeometry").split()[1])
+    return "{%s, %d}" % (where["x"], height - int(where["y"]))
+
+
 def report():
-    # The report's path is shared by every Morvelle on the machine: ask again when it went missing.
-    for _ in range(5):
+    # The report's path is shared by every Morvelle on the machine (other test runs included): a
+    # report that went missing, or one whose pointer is not on our display, is asked for again.
+    for _ in range(10):
         try:
             os.remove(STATE)
         except FileNotFoundError:
             pass
+        expected = pointer()
         subprocess.run(["dbus-send", "--session", "--type=signal", "/", "quenlo.morvelle.report"], check=True)
         for _ in range(20):
             try:
                 with open(STATE, encoding="utf-8") as f:
-                    return json.load(f)
+                    state = json.load(f)
+                if state.get("pointer") == expected:
+                    return state
+                break
             except (FileNotFoundError, json.JSONDecodeError):
                 time.sleep(0.1)
+        time.sleep(0.1)
     fail("no state report")
 
 
@@ -65,6 +78,9 @@ def settings_windows():
     return found
 
 
+if report()["theme"] != "glass":
+    fail("not on glass at start")
+
 # Right-click the notch, then "Settings…" in its menu.
 xdotool("mousemove", MID, 8)
 time.sleep(0.6)
@@ -95,10 +111,13 @@ until(lambda: stored().get("quickCaptureEnabled") is False, "the hot key setting
 root = xdotool("search", "--maxdepth", "0", "--name", "").split()[0]
 xdotool("windowfocus", root)
 xdotool("mousemove", 20, 20)
+until(lambda: not report()["expanded"], "the notch is open before the key is pressed")
 xdotool("key", "ctrl+space")
 time.sleep(1.0)
-if report()["expanded"]:
-    fail("Control-Space still opens the notch with the hot key off")
+after = report()
+if after["expanded"]:
+    fail(f"Control-Space still opens the notch with the hot key off: {after}; focus {xdotool('getwindowfocus')}, "
+         f"pointer {xdotool('getmouselocation')}")
 
 # Every page's controls are there for a screen reader, by role and name.
 xdotool("windowfocus", window)

@@ -67,4 +67,47 @@ QList<Regex::Match> Regex::allMatches(const QString& text) const {
     return out;
 }
 
+int Regex::groupNumber(const QString& name) const {
+    if (!m_impl->pattern) return -1;
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray utf8 = name.toUtf8();
+    const int32_t n = m_impl->pattern->groupNumberFromName(utf8.constData(), utf8.size(), status);
+    return U_SUCCESS(status) ? n : -1;
+}
+
+struct Regex::Matcher::Impl {
+    std::unique_ptr<icu::RegexMatcher> matcher;
+    icu::UnicodeString input;
+    const QString* text = nullptr;
+    bool inputPending = false;  // handed to ICU on the first search: a text may need none
+};
+
+Regex::Matcher::Matcher(const Regex& regex) : m_impl(std::make_unique<Impl>()) {
+    if (!regex.m_impl->pattern) return;
+    UErrorCode status = U_ZERO_ERROR;
+    m_impl->matcher.reset(regex.m_impl->pattern->matcher(status));
+    if (U_FAILURE(status)) m_impl->matcher.reset();
+}
+
+Regex::Matcher::~Matcher() = default;
+
+void Regex::Matcher::reset(const QString& text) {
+    m_impl->text = &text;
+    if (!m_impl->matcher) return;
+    // An alias of the text's own buffer: nothing is copied.
+    m_impl->input.setTo(false, reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
+    m_impl->inputPending = true;
+}
+
+std::optional<Regex::Match> Regex::Matcher::matchAt(qsizetype at) {
+    if (!m_impl->matcher || !m_impl->text || at < 0 || at > m_impl->text->size()) return std::nullopt;
+    if (m_impl->inputPending) {
+        m_impl->matcher->reset(m_impl->input);
+        m_impl->inputPending = false;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    if (!m_impl->matcher->lookingAt(static_cast<int64_t>(at), status) || U_FAILURE(status)) return std::nullopt;
+    return matchOf(*m_impl->matcher, *m_impl->text);
+}
+
 }  // namespace morvelle

@@ -81,6 +81,7 @@ TEST(Text, TrimsAndSplits) {
     EXPECT_EQ(trimmed(QString::fromUtf8("\t\u00A0 x y \u3000")), QStringLiteral("x y"));
     EXPECT_EQ(trimmed(QStringLiteral("\nx\n")), QStringLiteral("\nx\n"));
     EXPECT_EQ(trimmedWhitespaceAndNewlines(QString::fromUtf8("\r\n\u2028 x \u0085")), QStringLiteral("x"));
+    EXPECT_EQ(trimmedAsciiWhitespace(u" \t\r\n\v\f\u00a0x\u3000 \r\n"), QStringView(u"\u00a0x\u3000"));
     EXPECT_EQ(splitLines(QStringLiteral("a\r\nb\nc")), (QStringList{"a", "", "b", "c"}));
     EXPECT_EQ(splitLines(QString()), QStringList{QString()});
     EXPECT_EQ(alphanumericRuns(QString::fromUtf8("**Fix** the Q3 budget — today!")),
@@ -136,4 +137,24 @@ TEST(Regex, FindsMatchesAndGroups) {
     EXPECT_EQ(bold.allMatches(QStringLiteral("**a** **b**")).size(), 2);
     EXPECT_FALSE(Regex(QStringLiteral("(")).isValid());
     EXPECT_FALSE(Regex(QStringLiteral("(")).firstMatch(QStringLiteral("(")));
+}
+
+TEST(Regex, MatcherMatchesAtAnOffsetAndNamesGroups) {
+    const Regex word(QStringLiteral("(?<!\\w)(?<name>[a-z]+)"), Regex::CaseInsensitive);
+    EXPECT_EQ(word.groupNumber(QStringLiteral("name")), 1);
+    EXPECT_EQ(word.groupNumber(QStringLiteral("other")), -1);
+    Regex::Matcher matcher(word);
+    const QString first = QStringLiteral("say Hello");
+    matcher.reset(first);
+    const auto hello = matcher.matchAt(4);
+    ASSERT_TRUE(hello);
+    EXPECT_EQ(hello->groups.value(1), QStringLiteral("Hello"));
+    // Only at the offset itself, and look-behind sees the text before it.
+    EXPECT_FALSE(matcher.matchAt(3));
+    EXPECT_FALSE(matcher.matchAt(5));
+    EXPECT_FALSE(matcher.matchAt(first.size() + 1));
+    const QString second = QStringLiteral("bye");
+    matcher.reset(second);
+    ASSERT_TRUE(matcher.matchAt(0));
+    EXPECT_EQ(matcher.matchAt(0)->text(), QStringLiteral("bye"));
 }

@@ -1,15 +1,28 @@
 // The brief parser against cmark, its peer: the folder load of 30 briefs, and the full dialect
 // (sections, action items, every item key) of one 8 KB brief against cmark's parse of the same
-// bytes. BM_BriefVersusCmark prints both times and their ratio in one line.
+// bytes. BM_BriefVersusCmark prints, in one line, both in-process times and their ratio, and beside
+// them the whole-process comparison: the brief dump tool against the cmark tool (which also
+// renders HTML) on the same 1 MB brief.
 #include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 #include "PlatformCore/FileSystem/Files.h"
 
 #include <benchmark/benchmark.h>
 #include <cmark.h>
 
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -107,7 +120,85 @@ void BM_Cmark_Brief8K(benchmark::State& state) {
 }
 BENCHMARK(BM_Cmark_Brief8K)->Unit(benchmark::kMicrosecond);
 
-// Both parsers on the same 8 KB brief in one run: ours_us, cmark_us and ours/cmark.
+// ---- whole processes: the dump tool against the cmark tool
+
+// A 1 MB brief of realistic text (headings, bold headings, bullets with links and emoji, checkbox
+// lines): the benchmark briefs one after the other with LF line ends and no byte-order marks,
+// written once into a folder that goes at exit.
+const QString& megabyteBriefPath() {
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        QStringList names;
+        for (const platform::files::Entry& entry :
+             platform::files::listFolder(kFolder, false).value_or(QList<platform::files::Entry>{}))
+            if (entry.name.endsWith(QStringLiteral(".md"))) names.append(entry.name);
+        names.sort();
+        QByteArray text;
+        while (!names.isEmpty() && text.size() < 1024 * 1024) {
+            for (const QString& name : names) {
+                QByteArray bytes = platform::files::readAll(kFolder + u'/' + name).value_or(QByteArray());
+                if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+                text += bytes.replace("\r\n", "\n") + '\n';
+                if (text.size() >= 1024 * 1024) break;
+            }
+        }
+        const QString file = folder.path() + QStringLiteral("/2025-06-01.md");
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size()) return QString();
+        return file;
+    }();
+    return path;
+}
+
+// Wall time in milliseconds of one run of the program on the file, its output thrown away; NaN
+// when it could not run or failed.
+double runMilliseconds(const char* program, const QString& file) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    QByteArray argument = QFile::encodeName(file);
+    char* argv[] = {const_cast<char*>(program), argument.data(), nullptr};
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    int status = 0;
+    const bool ran =
+        posix_spawn(&pid, program, &actions, nullptr, argv, environ) == 0 && waitpid(pid, &status, 0) == pid;
+    const auto end = Clock::now();
+    posix_spawn_file_actions_destroy(&actions);
+    if (!ran || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::numeric_limits<double>::quiet_NaN();
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+struct WholeProcesses {
+    double dumpMs = 0;
+    double cmarkMs = 0;
+};
+
+// The median of 15 alternating runs of each, so that both meet the same machine and neither is
+// judged by a lucky or an unlucky run. Measured once per benchmark program; NaN when a program failed.
+const WholeProcesses& wholeProcesses() {
+    static const WholeProcesses result = [] {
+        constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+        const QString& brief = megabyteBriefPath();
+        if (brief.isEmpty()) return WholeProcesses{nan, nan};
+        std::vector<double> dump, cmark;
+        for (int round = 0; round < 15; ++round) {
+            dump.push_back(runMilliseconds(MORVELLE_BRIEF_DUMP, brief));
+            cmark.push_back(runMilliseconds(MORVELLE_CMARK_TOOL, brief));
+            if (std::isnan(dump.back()) || std::isnan(cmark.back())) return WholeProcesses{nan, nan};
+        }
+        const auto median = [](std::vector<double>& v) {
+            std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+            return v[v.size() / 2];
+        };
+        return WholeProcesses{median(dump), median(cmark)};
+    }();
+    return result;
+}
+
+// Both parsers on the same 8 KB brief in one run (ours_us, cmark_us, ours/cmark), and beside them
+// the two programs on the 1 MB brief (dump_ms, cmark_tool_ms, dump/cmark_tool).
 void BM_BriefVersusCmark(benchmark::State& state) {
     const QByteArray bytes = briefBytes();
     using Clock = std::chrono::steady_clock;
@@ -127,6 +218,10 @@ void BM_BriefVersusCmark(benchmark::State& state) {
     state.counters["ours_us"] = oursUs;
     state.counters["cmark_us"] = cmarkUs;
     state.counters["ours/cmark"] = oursUs / cmarkUs;
+    const WholeProcesses& programs = wholeProcesses();
+    state.counters["dump_ms"] = programs.dumpMs;
+    state.counters["cmark_tool_ms"] = programs.cmarkMs;
+    state.counters["dump/cmark_tool"] = programs.dumpMs / programs.cmarkMs;
 }
 BENCHMARK(BM_BriefVersusCmark)->Unit(benchmark::kMicrosecond);
 

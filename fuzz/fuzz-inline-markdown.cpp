@@ -19,8 +19,8 @@ void check(bool condition) {
 }
 
 bool sameStyle(const morvelle::InlineRun& a, const morvelle::InlineRun& b) {
-    return a.strong == b.strong && a.emphasis == b.emphasis && a.strikethrough == b.strikethrough &&
-           a.code == b.code && a.link == b.link;
+    return a.strong == b.strong && a.emphasis == b.emphasis && a.strikethrough == b.strikethrough && a.code == b.code &&
+           a.link == b.link;
 }
 
 }  // namespace

@@ -218,7 +218,8 @@ constexpr char16_t kNoNumberAfter[] = uR"re((?![.,:/]?\d)(?-i:(?!\s*[%\p{Sc}])))
 // What may follow "at 9" for it to be a time: the end, punctuation, a word of the phrase
 // ("at 9 on Friday", "at 9 tomorrow") or one that commonly follows a time ("at 9 with Sam").
 constexpr char16_t kFollow[] =
-    uR"re((?=\s*(?:$|[^\s\w]|(?:on|for|to|till|until|and|or|in|with|at|sharp|then|next|this|last|coming)(?!\w))re"
+    uR"re((?=\s*(?:$|[^\s\w]|(?:on|for|to|till|until|and|or|in|with|at|sharp|then|next|this|last|coming|before)re"
+    uR"re(|after|asap|latest)(?!\w))re"
     uR"re(|{relatives}|{weekdays})))re";
 constexpr char16_t kStrictTime[] = uR"re(\d{1,2}(?!\d)(?::\d{2}(?!\d)|(?:\.\d{2})?\s?{ampm}))re";
 constexpr char16_t kTime[] =

@@ -1,16 +1,40 @@
 #include "Foundation/JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
 
 namespace morvelle::json {
 
-Writer::Writer(Style style) : m_style(style) {}
+Writer::Writer(Style style) : m_style(style), m_utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless) {}
+
+char* Writer::grow(qsizetype n) {
+    if (m_size + n > m_capacity) {
+        const qsizetype capacity = std::max({m_capacity * 2, m_size + n, qsizetype(256)});
+        char* bigger = static_cast<char*>(std::realloc(m_buffer.get(), static_cast<size_t>(capacity)));
+        if (!bigger) throw std::bad_alloc();
+        m_buffer.release();
+        m_buffer.reset(bigger);
+        m_capacity = capacity;
+    }
+    char* at = m_buffer.get() + m_size;
+    m_size += n;
+    return at;
+}
+
+void Writer::appendRaw(const char* text, qsizetype n) {
+    std::memcpy(grow(n), text, static_cast<size_t>(n));
+}
 
 void Writer::newline() {
     if (m_style != Style::Pretty) return;
-    m_out.append('\n');
-    m_out.append(QByteArray(static_cast<qsizetype>(m_levels.size()) * 2, ' '));
+    const qsizetype indent = static_cast<qsizetype>(m_levels.size()) * 2;
+    char* out = grow(1 + indent);
+    *out = '\n';
+    std::memset(out + 1, ' ', static_cast<size_t>(indent));
 }
 
 void Writer::beforeValue() {
@@ -20,13 +44,13 @@ void Writer::beforeValue() {
     }
     if (m_levels.empty()) return;
     Level& level = m_levels.back();
-    if (level.count++ > 0) m_out.append(',');
+    if (level.count++ > 0) append(',');
     newline();
 }
 
 Writer& Writer::beginObject() {
     beforeValue();
-    m_out.append('{');
+    append('{');
     m_levels.push_back({true, 0});
     return *this;
 }
@@ -35,13 +59,13 @@ Writer& Writer::endObject() {
     const bool hadMembers = !m_levels.empty() && m_levels.back().count > 0;
     if (!m_levels.empty()) m_levels.pop_back();
     if (hadMembers) newline();
-    m_out.append('}');
+    append('}');
     return *this;
 }
 
 Writer& Writer::beginArray() {
     beforeValue();
-    m_out.append('[');
+    append('[');
     m_levels.push_back({false, 0});
     return *this;
 }
@@ -50,14 +74,35 @@ Writer& Writer::endArray() {
     const bool hadMembers = !m_levels.empty() && m_levels.back().count > 0;
     if (!m_levels.empty()) m_levels.pop_back();
     if (hadMembers) newline();
-    m_out.append(']');
+    append(']');
     return *this;
 }
 
 Writer& Writer::key(QStringView key) {
     beforeValue();
     appendString(key);
-    m_out.append(m_style == Style::Pretty ? ": " : ":");
+    if (m_style == Style::Pretty)
+        appendRaw(": ", 2);
+    else
+        appendRaw(":", 1);
+    m_afterKey = true;
+    return *this;
+}
+
+Writer& Writer::key(QLatin1StringView key) {
+    for (const char c : key)
+        if (c < 0x20 || c == '"' || c == '\\' || static_cast<unsigned char>(c) >= 0x80) return this->key(QString(key));
+    beforeValue();
+    const qsizetype n = key.size();
+    char* out = grow(n + 4);
+    *out = '"';
+    std::memcpy(out + 1, key.data(), static_cast<size_t>(n));
+    out[n + 1] = '"';
+    out[n + 2] = ':';
+    if (m_style == Style::Pretty)
+        out[n + 3] = ' ';
+    else
+        shrinkTo(out + n + 3);
     m_afterKey = true;
     return *this;
 }
@@ -71,7 +116,7 @@ Writer& Writer::string(QStringView value) {
 Writer& Writer::number(double value) {
     beforeValue();
     if (!std::isfinite(value)) {
-        m_out.append("null");
+        appendRaw("null", 4);
         return *this;
     }
     // Plain digits for ordinary magnitudes (instants read as 770508000.25, not 7.7050800025e+08),
@@ -81,108 +126,142 @@ Writer& Writer::number(double value) {
     const bool plain = magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e16);
     const auto result = plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
                               : std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_out.append(buffer, static_cast<qsizetype>(result.ptr - buffer));
+    appendRaw(buffer, static_cast<qsizetype>(result.ptr - buffer));
     return *this;
 }
 
 Writer& Writer::boolean(bool value) {
     beforeValue();
-    m_out.append(value ? "true" : "false");
+    if (value)
+        appendRaw("true", 4);
+    else
+        appendRaw("false", 5);
     return *this;
 }
 
 Writer& Writer::null() {
     beforeValue();
-    m_out.append("null");
+    appendRaw("null", 4);
     return *this;
 }
 
 QByteArray Writer::take() {
-    QByteArray out = std::move(m_out);
-    m_out.clear();
+    QByteArray out(m_buffer.get(), m_size);
+    m_size = 0;
     m_levels.clear();
     m_afterKey = false;
     return out;
 }
 
-void Writer::appendString(QStringView s) {
+namespace {
+
+// Writes the escape of one unit that JSON (or a lone surrogate) needs escaped.
+char* escaped(char* out, char16_t u) {
     static constexpr char hex[] = "0123456789abcdef";
-    // At most 6 bytes per UTF-16 unit (\uXXXX), plus the quotes: write into the reserved tail.
-    const qsizetype start = m_out.size();
-    m_out.resize(start + s.size() * 6 + 2);
-    char* out = m_out.data() + start;
-    auto escapeUnit = [&out](char16_t u) {
-        *out++ = '\\';
-        *out++ = 'u';
-        for (int shift = 12; shift >= 0; shift -= 4) *out++ = hex[(u >> shift) & 0xF];
-    };
-    *out++ = '"';
-    const qsizetype n = s.size();
-    const QChar* units = s.data();
+    *out++ = '\\';
+    switch (u) {
+        case u'"':
+            *out++ = '"';
+            return out;
+        case u'\\':
+            *out++ = '\\';
+            return out;
+        case u'\b':
+            *out++ = 'b';
+            return out;
+        case u'\f':
+            *out++ = 'f';
+            return out;
+        case u'\n':
+            *out++ = 'n';
+            return out;
+        case u'\r':
+            *out++ = 'r';
+            return out;
+        case u'\t':
+            *out++ = 't';
+            return out;
+        default:
+            *out++ = 'u';
+            for (int shift = 12; shift >= 0; shift -= 4) *out++ = hex[(u >> shift) & 0xF];
+            return out;
+    }
+}
+
+constexpr unsigned escapes = 1, surrogates = 2, wide = 4;
+
+// What a text holds, in one pass without early exit or branches, so the loop becomes vector code:
+// units JSON escapes (quote, backslash, control characters), surrogates, units that are not ASCII.
+unsigned kindOf(const char16_t* units, qsizetype n) {
+    // 16-bit flags, so the vectors hold eight units, not four.
+    uint16_t escape = 0, surrogate = 0, notAscii = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = units[i].unicode();
-        if (u < 0x80) {
-            switch (u) {
-                case u'"':
-                    *out++ = '\\';
-                    *out++ = '"';
-                    break;
-                case u'\\':
-                    *out++ = '\\';
-                    *out++ = '\\';
-                    break;
-                case u'\b':
-                    *out++ = '\\';
-                    *out++ = 'b';
-                    break;
-                case u'\f':
-                    *out++ = '\\';
-                    *out++ = 'f';
-                    break;
-                case u'\n':
-                    *out++ = '\\';
-                    *out++ = 'n';
-                    break;
-                case u'\r':
-                    *out++ = '\\';
-                    *out++ = 'r';
-                    break;
-                case u'\t':
-                    *out++ = '\\';
-                    *out++ = 't';
-                    break;
-                default:
-                    if (u < 0x20)
-                        escapeUnit(u);
-                    else
-                        *out++ = static_cast<char>(u);
-            }
-            continue;
-        }
-        char32_t c = u;
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(units[i + 1].unicode())) {
-            c = QChar::surrogateToUcs4(u, units[i + 1].unicode());
+        const uint16_t u = units[i];
+        escape |= uint16_t(uint16_t(u < 0x20) | uint16_t(u == u'"') | uint16_t(u == u'\\'));
+        surrogate |= uint16_t((u & 0xF800) == 0xD800);
+        notAscii |= uint16_t(u >= 0x80);
+    }
+    return (escape ? escapes : 0u) | (surrogate ? surrogates : 0u) | (notAscii ? wide : 0u);
+}
+
+// Copies the text as ASCII and says whether that was wrong: whether any unit is not ASCII or
+// wants an escape. One pass for the common case, without branches, so it becomes vector code.
+bool copiedAsAscii(char* out, const char16_t* units, qsizetype n) {
+    uint16_t look = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const uint16_t u = units[i];
+        out[i] = static_cast<char>(u);
+        look |= uint16_t(uint16_t(u < 0x20) | uint16_t(u == u'"') | uint16_t(u == u'\\') | uint16_t(u >= 0x80));
+    }
+    return look == 0;
+}
+
+// Whether every surrogate of the text stands in a pair.
+bool surrogatesPaired(const char16_t* units, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i) {
+        if (QChar::isHighSurrogate(units[i]) && i + 1 < n && QChar::isLowSurrogate(units[i + 1]))
             ++i;
-        } else if (QChar::isSurrogate(u)) {
-            escapeUnit(u);
-            continue;
+        else if (QChar::isSurrogate(units[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Writer::appendString(QStringView s) {
+    // At most 6 bytes per UTF-16 unit (\uXXXX), plus the quotes: write into the reserved tail.
+    const qsizetype n = s.size();
+    const char16_t* units = s.utf16();
+    char* out = grow(n * 6 + 2);
+    *out++ = '"';
+    // ASCII with nothing to escape: nearly every key and much of any text.
+    if (copiedAsAscii(out, units, n)) {
+        out += n;
+        *out++ = '"';
+        return shrinkTo(out);
+    }
+    const unsigned kind = kindOf(units, n);
+    if (!(kind & escapes) && (!(kind & surrogates) || surrogatesPaired(units, n))) {
+        out = m_utf8.appendToBuffer(out, s);
+    } else {
+        // Runs without an escape go to the encoder whole; a lone surrogate is escaped, not replaced.
+        qsizetype run = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = units[i];
+            if (u >= 0x20 && u != u'"' && u != u'\\' && !QChar::isSurrogate(u)) continue;
+            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
+                ++i;
+                continue;
+            }
+            out = m_utf8.appendToBuffer(out, s.sliced(run, i - run));
+            out = escaped(out, u);
+            run = i + 1;
         }
-        if (c < 0x800) {
-            *out++ = static_cast<char>(0xC0 | (c >> 6));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            *out++ = static_cast<char>(0xE0 | (c >> 12));
-            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            *out++ = static_cast<char>(0xF0 | (c >> 18));
-            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
+        out = m_utf8.appendToBuffer(out, s.sliced(run));
     }
     *out++ = '"';
-    m_out.resize(out - m_out.data());
+    shrinkTo(out);
 }
 
 }  // namespace morvelle::json

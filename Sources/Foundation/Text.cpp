@@ -6,6 +6,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
@@ -240,11 +241,14 @@ qsizetype indexOfWhole(QStringView s, QStringView needle, qsizetype from) {
     return -1;
 }
 
+// A text of at most n UTF-16 units has at most n characters.
 QString graphemePrefix(const QString& s, qsizetype n) {
+    if (s.size() <= n) return s;
     return s.left(offsetAfter(s, n));
 }
 
 QString dropGraphemes(const QString& s, qsizetype n) {
+    if (s.size() <= n) return {};
     return s.mid(offsetAfter(s, n));
 }
 
@@ -332,6 +336,13 @@ QString trimmed(const QString& s) {
     return trimString(s, trimmed(QStringView(s)));
 }
 
+QStringView trimmedAsciiWhitespace(QStringView s) {
+    const auto white = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    while (!s.isEmpty() && white(s.front())) s = s.sliced(1);
+    while (!s.isEmpty() && white(s.back())) s.chop(1);
+    return s;
+}
+
 QStringView trimmedWhitespaceAndNewlines(QStringView s) {
     return trimWith(s, [](char32_t c) { return blankOrLineBreak(c); });
 }
@@ -407,15 +418,57 @@ size_t canonicalHash(const QString& s) {
     return qHash(nfc(s));
 }
 
+namespace {
+
+char16_t asciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? c + 0x20 : c;
+}
+
+// The first offset from `from` on where the ASCII needle matches s case-insensitively, unit by
+// unit (a unit that is not ASCII matches nothing); -1 when there is none.
+qsizetype asciiCaseInsensitiveIndexOf(QStringView s, QStringView needle, qsizetype from) {
+    const qsizetype n = needle.size();
+    for (qsizetype i = from; i + n <= s.size(); ++i) {
+        qsizetype j = 0;
+        while (j < n && asciiLower(s[i + j].unicode()) == asciiLower(needle[j].unicode())) ++j;
+        if (j == n) return i;
+    }
+    return -1;
+}
+
+// Whether case folding and NFC turn no scalar of s that is not ASCII into ASCII: then a match of
+// an ASCII needle in the folded text lies within a run of ASCII of s.
+bool foldsApartFromAscii(QStringView s) {
+    const char16_t* p = s.utf16();
+    for (qsizetype i = 0; i < s.size();) {
+        UChar32 c;
+        U16_NEXT(p, i, s.size(), c);
+        if (c < 0x80) continue;
+        if (u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_CASEFOLDED) ||
+            u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) == UNORM_NO)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool localizedCaseInsensitiveContains(const QString& haystack, const QString& needle, const QString& localeId) {
     if (needle.isEmpty()) return false;
     if (haystack.isEmpty()) return false;
     // Case folding, not collation: in some locales (en_US_POSIX, ICU's default without LANG)
     // upper and lower case differ at the primary level. Turkic locales fold I to dotless i.
+    // ASCII folds unit by unit, and no locale makes two ASCII letters equal that differ in more
+    // than case: without a case-insensitive ASCII match the locale need not be asked.
+    const bool asciiNeedle = isAscii(needle);
+    const bool asciiHaystack = isAscii(haystack);
+    if (asciiNeedle && asciiCaseInsensitiveIndexOf(haystack, needle, 0) < 0 &&
+        (asciiHaystack || foldsApartFromAscii(haystack)))
+        return false;
     const bool turkic = isTurkic(localeId);
-    if (!turkic && isAscii(haystack) && isAscii(needle)) {
-        for (qsizetype i = haystack.indexOf(needle, 0, Qt::CaseInsensitive); i >= 0;
-             i = haystack.indexOf(needle, i + 1, Qt::CaseInsensitive))
+    if (!turkic && asciiNeedle && asciiHaystack) {
+        for (qsizetype i = asciiCaseInsensitiveIndexOf(haystack, needle, 0); i >= 0;
+             i = asciiCaseInsensitiveIndexOf(haystack, needle, i + 1))
             if (isBoundary(haystack, i) && isBoundary(haystack, i + needle.size())) return true;
         return false;
     }
@@ -426,7 +479,7 @@ bool localizedCaseInsensitiveContains(const QString& haystack, const QString& ne
         }));
     };
     // Folding ASCII lowercases it, except the Turkic capital I.
-    const bool plainNeedle = isAscii(needle) && !(turkic && needle.contains(u'I'));
+    const bool plainNeedle = asciiNeedle && !(turkic && needle.contains(u'I'));
     return indexOfWhole(fold(haystack), plainNeedle ? needle.toLower() : fold(needle)) >= 0;
 }
 

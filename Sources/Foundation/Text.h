@@ -54,6 +54,9 @@ bool containsLetterOrNumberCharacter(const QString& s);
 // Blanks removed at both ends (the view overloads copy nothing).
 QString trimmed(const QString& s);
 QStringView trimmed(QStringView s);
+// ASCII white space (space, tab, CR, LF, vertical tab, form feed) removed at both ends: the blanks
+// of formats read the way their C readers do, such as desktop entries.
+QStringView trimmedAsciiWhitespace(QStringView s);
 // Blanks and line breaks removed at both ends.
 QString trimmedWhitespaceAndNewlines(const QString& s);
 QStringView trimmedWhitespaceAndNewlines(QStringView s);

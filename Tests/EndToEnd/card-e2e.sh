@@ -7,8 +7,6 @@ set -euo pipefail
 app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi missing: skipped"; exit 77; }
-[[ -x /usr/libexec/at-spi-bus-launcher ]] || { echo "at-spi2-core missing: skipped"; exit 77; }
 e2e_setup '"didWriteWelcomeBrief":true'
 
 today=$(date +%F)
@@ -16,13 +14,7 @@ yesterday=$(date -d yesterday +%F)
 printf '# Friday plan\n\n### Today\n- Ship the notch\n' > "$e2e_briefs/$today.md"
 printf '# Thursday plan\n\n### \xf0\x9f\x8c\x99 Evening wrap-up\n- Replied to Dana\n' > "$e2e_briefs/$yesterday.md"
 
-# The accessibility bus in a process group of its own (it starts its own bus daemon), ended with
-# the script; its output stays off ours, so nothing it leaves holds the test's pipe open.
-setsid /usr/libexec/at-spi-bus-launcher --launch-immediately </dev/null >/dev/null 2>&1 &
-atspi_group=$!
-trap 'kill -- -"$atspi_group" 2>/dev/null || true; e2e_cleanup' EXIT
-sleep 0.5
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+e2e_start_atspi
 e2e_start "$app"
 e2e_open
 atspi() { /usr/bin/python3 "$here/atspi.py" Morvelle "$@"; }

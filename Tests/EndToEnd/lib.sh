@@ -4,9 +4,12 @@
 # instance per user and writes its report to one path).
 
 e2e_state=/tmp/morvelle-state.json
+# The python helpers are imported from the source tree, which stays as checked out.
+export PYTHONDONTWRITEBYTECODE=1
 e2e_pids=()
 
 e2e_cleanup() {
+  if [[ -n "${e2e_atspi_group:-}" ]]; then kill -- -"$e2e_atspi_group" 2>/dev/null || true; fi
   for p in "${e2e_pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   [[ -n "${e2e_work:-}" ]] && rm -rf "$e2e_work"
@@ -73,4 +76,16 @@ wait_field() {
 wait_file() {
   for _ in $(seq 40); do [[ -s $1 ]] && return 0; sleep 0.1; done
   return 1
+}
+
+# Starts the accessibility bus for the program to come (skips, exit 77, without at-spi2-core or
+# python3-pyatspi). It runs in a process group of its own (it starts its own bus daemon), ended
+# with the script; its output stays off ours, so nothing it leaves holds the test's pipe open.
+e2e_start_atspi() {
+  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi missing: skipped"; exit 77; }
+  [[ -x /usr/libexec/at-spi-bus-launcher ]] || { echo "at-spi2-core missing: skipped"; exit 77; }
+  setsid /usr/libexec/at-spi-bus-launcher --launch-immediately </dev/null >/dev/null 2>&1 &
+  e2e_atspi_group=$!
+  sleep 0.5
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }

@@ -115,6 +115,7 @@ TEST(DateDetector, TimesDaysAndDatesFromWednesdayMorning) {
         Case{"en_GB", kWednesday, "Flight 12/06 at 07:15", {2026, 6, 12, 7, 15}, 0, "12/06 at 07:15"},
         Case{"en_GB", kWednesday, "Call Sam today at 9", {2026, 6, 10, 21, 0}, 0, "today at 9"},
         Case{"en_GB", kWednesday, "Call Sam at 9 with notes", {2026, 6, 10, 21, 0}, 0, "at 9"},
+        Case{"en_GB", kWednesday, "Call the bank at 11 asap", {2026, 6, 10, 11, 0}, 0, "at 11"},
         Case{"en_GB", kWednesday, "Call Sam at 3 on Friday", {2026, 6, 12, 15, 0}, 0, "at 3 on Friday"},
         Case{"en_GB", kWednesday, "Run tomorrow at 7", {2026, 6, 11, 7, 0}, 0, "tomorrow at 7"},
         Case{"en_GB", kWednesday, "Drinks tonight at 9", {2026, 6, 10, 21, 0}, 0, "tonight at 9"},

@@ -33,6 +33,16 @@ TEST(JsonWriter, PrettyLayoutAndEmptyContainers) {
                                    "}"));
 }
 
+TEST(JsonWriter, KeysWrittenInTheCodeReadAsAnyOther) {
+    using namespace Qt::Literals::StringLiterals;
+    for (const Writer::Style style : {Writer::Style::Compact, Writer::Style::Pretty}) {
+        Writer fromCode(style), fromText(style);
+        fromCode.beginObject().key("id"_L1).number(1).key("say \"hi\""_L1).null().key("caf\xe9"_L1).boolean(true);
+        fromText.beginObject().key(u"id").number(1).key(u"say \"hi\"").null().key(u"caf\u00e9").boolean(true);
+        EXPECT_EQ(fromCode.endObject().take(), fromText.endObject().take());
+    }
+}
+
 TEST(JsonWriter, CompactKeepsKeysInTheGivenOrder) {
     Writer w;
     w.beginObject().key(u"z").number(1).key(u"a").beginArray().number(2).number(3).endArray().endObject();

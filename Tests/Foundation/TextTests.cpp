@@ -81,6 +81,7 @@ TEST(Text, TrimsAndSplits) {
     EXPECT_EQ(trimmed(QString::fromUtf8("\t\u00A0 x y \u3000")), QStringLiteral("x y"));
     EXPECT_EQ(trimmed(QStringLiteral("\nx\n")), QStringLiteral("\nx\n"));
     EXPECT_EQ(trimmedWhitespaceAndNewlines(QString::fromUtf8("\r\n\u2028 x \u0085")), QStringLiteral("x"));
+    EXPECT_EQ(trimmedAsciiWhitespace(u" \t\r\n\v\f\u00a0x\u3000 \r\n"), QStringView(u"\u00a0x\u3000"));
     EXPECT_EQ(splitLines(QStringLiteral("a\r\nb\nc")), (QStringList{"a", "", "b", "c"}));
     EXPECT_EQ(splitLines(QString()), QStringList{QString()});
     EXPECT_EQ(alphanumericRuns(QString::fromUtf8("**Fix** the Q3 budget — today!")),

@@ -4,6 +4,7 @@
 #include "Support/TestEnvironment.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption unread(QStringLiteral("unread"), QStringLiteral("Raise the unread mark."));
     const QCommandLineOption meeting(QStringLiteral("meeting"), QStringLiteral("A next meeting exists."));
     const QCommandLineOption track(QStringLiteral("track"), QStringLiteral("A track is playing."));
+    const QCommandLineOption briefFile(QStringLiteral("brief"),
+                                       QStringLiteral("Show this markdown file's body as today's brief."),
+                                       QStringLiteral("file"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Write the settled window to a PNG and quit."),
                                         QStringLiteral("path"));
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
                                 QStringLiteral("With --screenshot: open (or close, with --closed) from the other state "
                                                "and take the picture this many seconds in."),
                                 QStringLiteral("seconds"));
-    parser.addOptions({closed, theme, translucency, todos, unread, meeting, track, screenshot, at});
+    parser.addOptions({closed, theme, translucency, todos, unread, meeting, track, briefFile, screenshot, at});
     parser.process(app);
 
     test::NotchSceneOptions options;
@@ -96,6 +100,17 @@ int main(int argc, char** argv) {
     options.unread = parser.isSet(unread);
     options.meeting = parser.isSet(meeting);
     options.track = parser.isSet(track);
+    if (parser.isSet(briefFile)) {
+        QFile file(parser.value(briefFile));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(parser.value(briefFile)));
+            return 1;
+        }
+        QString body = QString::fromUtf8(file.readAll());
+        // The title line is the brief's title, not part of its body.
+        if (body.startsWith(u'#') && !body.startsWith(QStringLiteral("##"))) body = body.section(u'\n', 1);
+        options.briefMarkdown = body;
+    }
 
     if (parser.isSet(screenshot)) {
         ManualRuntime runtime;

@@ -10,6 +10,8 @@
 
 #include <QGuiApplication>
 
+#include <cstdio>
+
 namespace morvelle::test {
 
 namespace {
@@ -29,6 +31,7 @@ NotchMetrics NotchScene::harnessMetrics() {
 
 NotchScene::NotchScene(Runtime& runtime, const NotchSceneOptions& options)
     : m_runtime(runtime), m_themes(m_defaults), m_metrics(harnessMetrics()), m_integrations(runtime) {
+    m_briefMarkdown = options.briefMarkdown;
     themedFor(m_themes, options);
 
     m_calendar = std::make_unique<FakeNotchCalendar>(runtime.main());
@@ -42,7 +45,11 @@ NotchScene::NotchScene(Runtime& runtime, const NotchSceneOptions& options)
     services.setMediaActive = [this](bool active) { m_integrations.nowPlaying.setActive(active); };
     m_vm = std::make_unique<NotchViewModel>(std::move(services), runtime, *m_center);
     m_vm->start();
-    m_environment = std::make_unique<NotchEnvironment>(*m_vm, m_integrations.meetings, m_integrations.nowPlaying);
+    // The harness has no settings window of its own: the gear only reports itself.
+    NotchSeams seams;
+    seams.showSettings = [] { std::printf("settings requested\n"); };
+    m_environment =
+        std::make_unique<NotchEnvironment>(*m_vm, m_integrations.meetings, m_integrations.nowPlaying, std::move(seams));
 
     NotchRootState::Actions actions;
     actions.currentDirectory = [this] { return m_world.folder; };
@@ -84,7 +91,9 @@ NotchScene::~NotchScene() {
 
 Briefing NotchScene::brief(bool sections) const {
     QString markdown;
-    if (sections)
+    if (sections && m_briefMarkdown)
+        markdown = *m_briefMarkdown;
+    else if (sections)
         markdown = QStringLiteral(
             "### 📅 Today\n- **Design review** at 10:00 with the platform team\n- Ship the notch\n"
             "\n### 🔴 Needs you\n- Reply to Dana about the launch date\n");

@@ -25,6 +25,8 @@ struct NotchSceneOptions {
     bool open = true;
     int todos = 5;
     bool sections = true;
+    // The shown brief's body in place of the sample's (dated the scene's day).
+    std::optional<QString> briefMarkdown;
     double briefContentHeight = 260;
     bool unread = false;
     bool meeting = false;
@@ -67,6 +69,8 @@ public:
 
 private:
     Briefing brief(bool sections) const;
+
+    std::optional<QString> m_briefMarkdown;
 
     Runtime& m_runtime;
     platform::InMemoryUserDefaults m_defaults;

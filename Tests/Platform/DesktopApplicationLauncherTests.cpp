@@ -47,6 +47,10 @@ TEST(DesktopApplicationLauncher, ExecComesFromTheDesktopEntryGroup) {
     EXPECT_EQ(DesktopApplicationLauncher::execOfDesktopEntry(text), QStringLiteral("spotify --uri=%U"));
     EXPECT_FALSE(DesktopApplicationLauncher::execOfDesktopEntry(QStringLiteral("[Desktop Entry]\nName=x\n")));
     EXPECT_FALSE(DesktopApplicationLauncher::execOfDesktopEntry(QStringLiteral("Exec=outside\n")));
+    // Only ASCII blanks leave the ends of a line; another space ending the program is part of it.
+    EXPECT_EQ(
+        DesktopApplicationLauncher::execOfDesktopEntry(QStringLiteral("[Desktop Entry]\n Exec = player\u00a0 \r\n")),
+        QStringLiteral("player\u00a0"));
 }
 
 TEST(DesktopApplicationLauncher, FindsSpotifyAmongTheDesktopEntriesAndOpensIt) {

@@ -134,6 +134,19 @@ TEST_F(Autostart, AnAwkwardLocationReadsBackAsThisProgram) {
     }
 }
 
+TEST_F(Autostart, AProgramNameEndingInAnotherSpaceReadsBackAsThisProgram) {
+    // Only ASCII blanks leave the ends of an entry's lines, as the session's own reader has it; a
+    // no-break or ideographic space ending the name is part of it.
+    for (const char* name : {"Morvelle\u00a0", "Morvelle\u2003", "Morvelle\u3000"}) {
+        SCOPED_TRACE(name);
+        const QString path = root + QStringLiteral("/bin/") + QString::fromUtf8(name);
+        test::writeFile(path, "");
+        auto s = service(path);
+        ASSERT_EQ(s.registerApp(), std::nullopt);
+        EXPECT_EQ(s.status(), LoginItemStatus::Enabled);
+    }
+}
+
 TEST_F(Autostart, RegisterRefusesAPathThatCannotBeStarted) {
     const QString odd = root + QStringLiteral("/a=b/bin/Morvelle");
     auto s = service(odd);

@@ -103,6 +103,16 @@ TEST(SwipeRecognizer, ANotchedWheelPassesOnAndOtherPhaselessSamplesAreSwallowed)
     EXPECT_TRUE(r.handle({0, 0, Phase::mayBegin, Phase::none, true}).swallow);
 }
 
+TEST(SwipeRecognizer, WhileASwipeIsFollowedEvenANotchedWheelIsSwallowed) {
+    SwipeRecognizer r;
+    r.handle(began());
+    r.handle(changed(10, 0));
+    EXPECT_TRUE(r.handle({0, -15, Phase::none, Phase::none, false}).swallow);
+    EXPECT_EQ(r.swipeX(), 10);
+    r.handle(ended());
+    EXPECT_FALSE(r.handle({0, -15, Phase::none, Phase::none, false}).swallow);
+}
+
 TEST(SwipeRecognizer, LeavingTheRowStopsFollowingWithoutARelease) {
     SwipeRecognizer r;
     r.handle(began());

@@ -21,6 +21,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
@@ -124,6 +125,21 @@ QRect expectedCard(const OnboardingWindow& w) {
 }
 
 }  // namespace
+
+// The page dots' springs reach the view through dotWidth() and dotFill(): they stay the tour's,
+// whatever the script engine collects, so a later step never moves a freed spring.
+TEST_F(TourWindow, ThePageDotsSpringsStayTheToursAcrossAGarbageCollection) {
+    make().show();
+    settle();
+    QList<QPointer<AnimatedValue>> dots;
+    for (int i = 0; i < 3; ++i) dots << tour().dotWidth(i) << tour().dotFill(i);
+    engine.collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QPointer<AnimatedValue>& dot : dots) EXPECT_TRUE(dot);
+    key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(tour().step(), 1);
+}
 
 TEST_F(TourWindow, IsBuiltOnTheFirstShowAndKeptCentredOnEveryShow) {
     OnboardingWindowController& c = make();

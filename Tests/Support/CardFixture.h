@@ -1,79 +1,15 @@
 #pragma once
 
-#include "Foundation/Dates.h"
-#include "Solvane/App/NotchServiceAdapters.h"
-#include "Solvane/Panel/NotchEnvironment.h"
-#include "Solvane/ViewModel/NotchUndo.h"
-#include "Support/Doubles/FakeClipboard.h"
-#include "Support/Doubles/FakeIntegrations.h"
-#include "Support/Doubles/FakeNotchServices.h"
-#include "Support/Doubles/FakeTextDragSource.h"
-#include "Support/Doubles/FakeUrlOpener.h"
-#include "Support/Doubles/ManualRuntime.h"
-#include "Support/TestEnvironment.h"
+#include "Support/CardEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace morvelle::test {
 
-// The card's environment on a virtual clock: the view model over fake stores and a fake folder,
-// the real meeting watcher and now playing over fake calendars and players, and fakes behind
-// every seam the card's actions reach. With real stores the view model opens the real todo and
-// flag stores in a fresh temporary folder instead.
-class CardFixture : public ::testing::Test {
+// A test on the card's environment (fake stores unless it asks for the real ones).
+class CardFixture : public ::testing::Test, public CardEnvironment {
 protected:
-    enum class Stores { fake, real };
-
-    explicit CardFixture(Stores stores = Stores::fake) {
-        Runtime::setShared(&runtime);
-        NotchSeams seams;
-        seams.undo = &undo;
-        seams.clipboard = &clipboard;
-        seams.urlOpener = &urlOpener;
-        seams.dragSource = &dragSource;
-        seams.showSettings = [this] { ++settingsShown; };
-        NotchServices services = world.services(&calendar);
-        if (stores == Stores::real) {
-            world.folder = makeTempFolder(QStringLiteral("card"));
-            services.openTodoStore = adapters::openTodoStore;
-            services.openFlagStore = adapters::openFlagStore;
-        }
-        vm = std::make_unique<NotchViewModel>(std::move(services), runtime, center);
-        vm->start();
-        environment =
-            std::make_unique<NotchEnvironment>(*vm, integrations.meetings, integrations.nowPlaying, std::move(seams));
-        runtime.runUntilIdle();
-    }
-    ~CardFixture() override {
-        environment.reset();
-        vm.reset();
-        runtime.runUntilIdle();
-        Runtime::setShared(nullptr);
-    }
-
-    // A new list of briefs from the folder, newest first.
-    void deliver(const QList<Briefing>& briefs) {
-        world.providers.last()->deliver(briefs);
-        runtime.runUntilIdle();
-    }
-    static Briefing brief(const QString& day, const QString& title, const QString& markdown) {
-        return {day + QStringLiteral(".md"), *dates::parseDay(day), title, markdown};
-    }
-
-    ManualRuntime runtime{*dates::parseDay(QStringLiteral("2026-12-18")) + 9 * 3600.0};
-    LocalNotificationCenter center{&runtime};
-    FakeNotchCalendar calendar{runtime.main()};
-    FakeNotchWorld world;
-    FakeIntegrations integrations{runtime};
-    NotchUndo undo;
-    platform::FakeClipboard clipboard;
-    platform::FakeUrlOpener urlOpener;
-    platform::FakeTextDragSource dragSource;
-    int settingsShown = 0;
-    std::unique_ptr<NotchViewModel> vm;
-    std::unique_ptr<NotchEnvironment> environment;
+    explicit CardFixture(Stores stores = Stores::fakes) : CardEnvironment(stores) {}
 };
 
 }  // namespace morvelle::test

@@ -1,91 +1,98 @@
 // morvelle-brief-dump FILE: parses one brief file as the briefings folder does and prints it as
 // one JSON object (sections, items with their keys and todo texts, action items), or null when
 // the file gives no brief.
+#include "Foundation/JsonWriter.h"
 #include "MorvelleCore/Briefs/FolderBriefingProvider.h"
 
-#include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonValue>
-#include <QStringList>
+#include <QFile>
 
 #include <cstdio>
-#include <utility>
-#include <vector>
+#include <cstdlib>
+
+#include <malloc.h>
 
 namespace {
 
 using namespace morvelle;
+using namespace Qt::Literals::StringLiterals;
 
-// A JSON value already written out; objects keep their keys in the order given.
-struct Json {
-    QByteArray text;
+// Sends what the writer holds once it is a good piece, so a long brief never builds its whole JSON.
+void flush(json::Writer& w, qsizetype atLeast) {
+    const QByteArrayView text = w.written();
+    if (text.size() < atLeast) return;
+    std::fwrite(text.data(), 1, static_cast<size_t>(text.size()), stdout);
+    w.discardWritten();
+}
 
-    static Json scalar(const QJsonValue& v) {
-        const QByteArray array = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
-        return {array.mid(1, array.size() - 2)};
-    }
-    static Json object(const std::vector<std::pair<const char*, Json>>& fields, int depth) {
-        if (fields.empty()) return {"{}"};
-        QByteArray out = "{\n";
-        for (size_t i = 0; i < fields.size(); ++i) {
-            out += indent(depth + 1) + scalar(QString::fromUtf8(fields[i].first)).text + ": " + fields[i].second.text;
-            out += i + 1 < fields.size() ? ",\n" : "\n";
+void dump(json::Writer& w, const Briefing& brief, const QList<BriefingSection>& sections) {
+    constexpr qsizetype kPiece = 64 * 1024;
+    w.beginObject();
+    w.key("id"_L1).string(brief.id);
+    w.key("date"_L1).number(brief.date);
+    w.key("title"_L1).string(brief.title);
+    w.key("dateLabel"_L1).string(brief.dateLabel());
+    w.key("sections"_L1).beginArray();
+    for (const BriefingSection& section : sections) {
+        w.beginObject();
+        w.key("id"_L1).number(section.id);
+        w.key("title"_L1).string(section.title);
+        w.key("intro"_L1).string(section.intro);
+        w.key("items"_L1).beginArray();
+        for (const BriefingItem& item : section.items) {
+            w.beginObject();
+            w.key("id"_L1).string(item.id);
+            w.key("markdown"_L1).string(item.markdown);
+            w.key("suggestedTodoText"_L1).string(item.suggestedTodoText());
+            w.endObject();
+            flush(w, kPiece);
         }
-        return {out + indent(depth) + "}"};
+        w.endArray();
+        w.endObject();
     }
-    static Json array(const std::vector<Json>& items, int depth) {
-        if (items.empty()) return {"[]"};
-        QByteArray out = "[\n";
-        for (size_t i = 0; i < items.size(); ++i)
-            out += indent(depth + 1) + items[i].text + (i + 1 < items.size() ? ",\n" : "\n");
-        return {out + indent(depth) + "]"};
+    w.endArray();
+    w.key("actionItems"_L1).beginArray();
+    for (const BriefingActionItem& action : brief.actionItems()) {
+        w.beginObject();
+        w.key("text"_L1).string(action.text);
+        w.key("tag"_L1);
+        if (action.tag)
+            w.string(*action.tag);
+        else
+            w.null();
+        w.key("done"_L1).boolean(action.done);
+        w.endObject();
+        flush(w, kPiece);
     }
-    static QByteArray indent(int depth) { return QByteArray(depth * 2, ' '); }
-};
-
-Json dump(const Briefing& brief) {
-    std::vector<Json> sections;
-    for (const BriefingSection& section : brief.sections()) {
-        std::vector<Json> items;
-        for (const BriefingItem& item : section.items)
-            items.push_back(Json::object({{"id", Json::scalar(item.id)},
-                                          {"markdown", Json::scalar(item.markdown)},
-                                          {"suggestedTodoText", Json::scalar(item.suggestedTodoText())}},
-                                         4));
-        sections.push_back(Json::object({{"id", Json::scalar(section.id)},
-                                         {"title", Json::scalar(section.title)},
-                                         {"intro", Json::scalar(section.intro)},
-                                         {"items", Json::array(items, 3)}},
-                                        2));
-    }
-    std::vector<Json> actions;
-    for (const BriefingActionItem& action : brief.actionItems())
-        actions.push_back(Json::object({{"text", Json::scalar(action.text)},
-                                        {"tag", action.tag ? Json::scalar(*action.tag) : Json{"null"}},
-                                        {"done", Json::scalar(action.done)}},
-                                       2));
-    return Json::object({{"id", Json::scalar(brief.id)},
-                         {"date", Json::scalar(brief.date)},
-                         {"title", Json::scalar(brief.title)},
-                         {"dateLabel", Json::scalar(brief.dateLabel())},
-                         {"sections", Json::array(sections, 1)},
-                         {"actionItems", Json::array(actions, 1)}},
-                        0);
+    w.endArray();
+    w.endObject();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 2) {
+    // No application object: nothing here needs an event loop, and making one is a good part of
+    // the start of a short run.
+    if (argc != 2) {
         std::fprintf(stderr, "usage: morvelle-brief-dump FILE\n");
         return 2;
     }
-    const std::optional<Briefing> brief = detail::parseBriefFile(args.at(1));
-    const QByteArray out = brief ? dump(*brief).text : QByteArray("null");
-    std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+    // A brief is read into memory whole and held to the end: the heap may grow in large steps and
+    // never give memory back, instead of asking the kernel for every few pages.
+    mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    const std::optional<Briefing> brief = detail::parseBriefFile(QFile::decodeName(argv[1]));
+    json::Writer w(json::Writer::Style::Pretty);
+    // Made here, so that the end below finds it still alive.
+    const QList<BriefingSection> sections = brief ? brief->sections() : QList<BriefingSection>();
+    if (brief)
+        dump(w, *brief, sections);
+    else
+        w.null();
+    flush(w, 0);
     std::fputc('\n', stdout);
-    return 0;
+    // The process ends here without taking the brief apart piece by piece: the system takes back
+    // its memory at once.
+    std::fflush(stdout);
+    std::_Exit(std::ferror(stdout) ? 1 : 0);
 }

@@ -4,12 +4,17 @@
 #include "Foundation/Text.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 namespace morvelle {
 
@@ -44,22 +49,42 @@ bool hasOtherLineBreaks(QStringView s) {
     return found != 0;
 }
 
+// The offset of the first unit c of p[from, n), or n. memchr finds c's low byte at library speed;
+// a unit of another character holding that byte is stepped over.
+qsizetype findUnit(const char16_t* p, qsizetype from, qsizetype n, char16_t c) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+    for (qsizetype at = from * 2; at < n * 2;) {
+        const void* found = std::memchr(bytes + at, c & 0xFF, static_cast<size_t>(n * 2 - at));
+        if (!found) return n;
+        const qsizetype offset = static_cast<const unsigned char*>(found) - bytes;
+        if (p[offset / 2] == c) return offset / 2;
+        at = offset + 1;
+    }
+    return n;
+}
+
+qsizetype findUnit(QStringView s, qsizetype from, char16_t c) {
+    return findUnit(s.utf16(), from, s.size(), c);
+}
+
 // Calls f with every line of s, split at every single line-break character (as splitLines does),
-// without copying the lines. Bodies read from files hold LF only, which indexOf finds fast.
+// without copying the lines. Bodies read from files hold LF only, which memchr finds fast.
 template <typename F>
 void forEachLine(QStringView s, F f) {
+    const char16_t* p = s.utf16();
+    const qsizetype n = s.size();
     qsizetype start = 0;
     if (!hasOtherLineBreaks(s)) {
-        for (qsizetype i; (i = s.indexOf(u'\n', start)) >= 0; start = i + 1) f(s.mid(start, i - start));
-        f(s.mid(start));
+        for (qsizetype i; (i = findUnit(p, start, n, u'\n')) < n; start = i + 1) f(s.sliced(start, i - start));
+        f(s.sliced(start));
         return;
     }
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (!isLineBreakUnit(s[i].unicode())) continue;
-        f(s.mid(start, i - start));
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!isLineBreakUnit(p[i])) continue;
+        f(s.sliced(start, i - start));
         start = i + 1;
     }
-    f(s.mid(start));
+    f(s.sliced(start));
 }
 
 // Whether s[i] is ASCII and the first scalar of its character: only a Prepend character (never
@@ -68,12 +93,23 @@ bool startsAsciiCharacter(QStringView s, qsizetype i) {
     return s[i].unicode() < 0x80 && (i == 0 || s[i - 1].unicode() < 0x80);
 }
 
-// "### ", "#### " and "## " headings (in that order of tests) to their titles. The ASCII
-// markers are whole characters by themselves, so after hasPrefix() "without its first n
-// characters" is the same as dropping the marker's UTF-16 units.
+// Whether s begins with the text p as whole characters. p ends with a printable ASCII character,
+// which only a non-ASCII scalar after it could join into one character.
+template <qsizetype N>
+bool startsWithWhole(QStringView s, const char16_t (&p)[N]) {
+    constexpr qsizetype n = N - 1;
+    if (s.size() < n) return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (s[i].unicode() != p[i]) return false;
+    return s.size() == n || s[n].unicode() < 0x80 || text::isCharacterBoundary(s, n);
+}
+
+// "### ", "#### " and "## " headings (in that order of tests) to their titles. The markers are
+// whole characters by themselves, so "without its first n characters" drops their UTF-16 units.
 std::optional<QString> markedHeadingTitle(QStringView t) {
-    for (QStringView marker : {QStringView(u"### "), QStringView(u"#### "), QStringView(u"## ")})
-        if (hasPrefix(t, marker)) return trimmed(t.mid(marker.size())).toString();
+    if (startsWithWhole(t, u"### ")) return trimmed(t.sliced(4)).toString();
+    if (startsWithWhole(t, u"#### ")) return trimmed(t.sliced(5)).toString();
+    if (startsWithWhole(t, u"## ")) return trimmed(t.sliced(3)).toString();
     return std::nullopt;
 }
 
@@ -116,6 +152,53 @@ BriefingItem::BriefingItem(const QString& md) : id(key(md)), markdown(md) {}
 
 namespace {
 
+// Where a key is being written: d[0, length) so far, and whether units were dropped since the
+// last kept one.
+struct KeyOutput {
+    char16_t* d;
+    qsizetype length = 0;
+    bool gap = false;  // a dash is due before the next kept unit (once the key has begun)
+};
+
+// One ASCII unit into the key, without a branch on its kind (whose mix in prose no predictor
+// guesses). `started` is kept apart from length so that each step adds to length and no more.
+inline void keyAsciiUnit(char16_t u, char16_t* d, qsizetype& length, unsigned& started, unsigned& pending) {
+    const char16_t k = kAsciiKey[u];
+    const unsigned keep = k != 0;
+    d[length] = u'-';
+    length += keep & pending;
+    d[length] = k;
+    length += keep;
+    started |= keep;
+    pending = (keep ^ 1u) & started;
+}
+
+// Keys the run of ASCII units from p[i] on, until a unit that is not ASCII or the end; returns
+// where it stopped, or -1 once the key holds more than `limit` units. A function of its own, so
+// the loop keeps everything in registers. Eight units known to be ASCII go without a test each,
+// and the limit is looked at after them: the key only grows, so its first units stay right.
+Q_NEVER_INLINE qsizetype keyAsciiRun(const char16_t* p, qsizetype i, qsizetype n, KeyOutput& out, qsizetype limit) {
+    char16_t* const d = out.d;
+    qsizetype length = out.length;
+    unsigned started = length > 0;
+    unsigned pending = out.gap && started;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t low, high;
+        std::memcpy(&low, p + i, sizeof low);
+        std::memcpy(&high, p + i + 4, sizeof high);
+        if ((low | high) & 0xFF80FF80FF80FF80) break;
+        for (qsizetype k = 0; k < 8; ++k) keyAsciiUnit(p[i + k], d, length, started, pending);
+        if (length > limit) return -1;
+    }
+    for (; i < n && p[i] < 0x80; ++i) {
+        keyAsciiUnit(p[i], d, length, started, pending);
+        if (length > limit) return -1;
+    }
+    out.length = length;
+    out.gap = pending;
+    return i;
+}
+
 // The key of a text; lowered says it is lowercased already. Root-locale lowercasing maps scalar
 // by scalar except for U+0130 (two scalars) and the final-sigma context of U+03A3: a text
 // holding those is lowercased whole first.
@@ -124,48 +207,39 @@ QString keyOf(const QString& source, bool lowered) {
     const auto* p = reinterpret_cast<const char16_t*>(source.utf16());
     const qsizetype n = source.size();
     // Every kept scalar takes at most 2 units for each unit it came from, every "-" stands for
-    // at least one dropped unit: 2n units are enough.
-    QString out(2 * n + 1, Qt::Uninitialized);
-    char16_t* d = reinterpret_cast<char16_t*>(out.data());
-    qsizetype length = 0;
-    bool ascii = true;
-    bool gap = false;
-    for (qsizetype i = 0; i < n;) {
-        UChar32 c = p[i];
-        if (c < 0x80) {
-            ++i;
-            c = kAsciiKey[c];
-            if (c == 0) {
-                gap = true;
-                continue;
-            }
-        } else {
-            U16_NEXT(p, i, n, c);
-            if (!lowered) {
-                if (c == 0x0130 || c == 0x03A3) return keyOf(text::lowercased(source), true);
-                c = u_tolower(c);
-            }
-            if (!text::isAlphanumeric(static_cast<char32_t>(c))) {
-                gap = true;
-                continue;
-            }
-            ascii = false;
+    // at least one dropped unit: 2n units are enough (the ASCII loop writes one unit ahead).
+    QVarLengthArray<char16_t, 512> buffer(2 * n + 2);
+    KeyOutput out{buffer.data()};
+    // While the key is ASCII its letters, digits and "-" are one character each, and once an ASCII
+    // unit follows the 100th no mark can join that character any more: the first 100 units are it.
+    qsizetype asciiLimit = 100;
+    for (qsizetype i = 0;;) {
+        i = keyAsciiRun(p, i, n, out, asciiLimit);
+        if (i < 0) return QString(reinterpret_cast<const QChar*>(out.d), 100);
+        if (i >= n) break;
+        UChar32 c;
+        U16_NEXT(p, i, n, c);
+        if (!lowered) {
+            if (c == 0x0130 || c == 0x03A3) return keyOf(text::lowercased(source), true);
+            c = u_tolower(c);
         }
-        if (gap && length > 0) d[length++] = u'-';
-        gap = false;
+        if (!text::isAlphanumeric(static_cast<char32_t>(c))) {
+            out.gap = true;
+            continue;
+        }
+        asciiLimit = std::numeric_limits<qsizetype>::max();
+        if (out.gap && out.length > 0) out.d[out.length++] = u'-';
+        out.gap = false;
         if (U_IS_BMP(c)) {
-            d[length++] = static_cast<char16_t>(c);
+            out.d[out.length++] = static_cast<char16_t>(c);
         } else {
-            d[length++] = U16_LEAD(c);
-            d[length++] = U16_TRAIL(c);
+            out.d[out.length++] = U16_LEAD(c);
+            out.d[out.length++] = U16_TRAIL(c);
         }
-        // ASCII letters, digits and "-" are one character each; once an ASCII unit follows the
-        // 100th, no mark can join that character any more.
-        if (ascii && length > 100) break;
     }
     // A text of at most 100 UTF-16 units has at most 100 characters.
-    out.resize(ascii ? std::min<qsizetype>(length, 100) : length);
-    return out.size() <= 100 ? out : text::graphemePrefix(out, 100);
+    const QString key(reinterpret_cast<const QChar*>(out.d), out.length);
+    return out.length <= 100 ? key : text::graphemePrefix(key, 100);
 }
 
 }  // namespace
@@ -174,23 +248,73 @@ QString BriefingItem::key(const QString& textIn) {
     return keyOf(textIn, false);
 }
 
+namespace {
+
+// Whether s has at least n characters. ASCII other than CR is one character per unit.
+bool hasAtLeastCharacters(QStringView s, qsizetype n) {
+    if (s.size() < n) return false;
+    for (const QChar c : s)
+        if (c.unicode() >= 0x80 || c == u'\r') return text::graphemeCount(s) >= n;
+    return true;
+}
+
+// The first " — " of s that is whole characters, or -1.
+qsizetype indexOfDashSeparator(QStringView s) {
+    for (qsizetype dash = findUnit(s, 1, u'\u2014'); dash + 1 < s.size(); dash = findUnit(s, dash + 1, u'\u2014')) {
+        if (s[dash - 1] != u' ' || s[dash + 1] != u' ') continue;
+        // Whole when a character starts at the first space and one ends after the last: asked
+        // there only, not of every character before.
+        const qsizetype start = dash - 1, end = dash + 2;
+        const bool before = start == 0 || s[start - 1].unicode() < 0x80 || text::isCharacterBoundary(s, start);
+        if (before && (end == s.size() || text::isCharacterBoundary(s, end))) return start;
+    }
+    return -1;
+}
+
+// The first "**" of s from `from` on, or -1.
+qsizetype indexOfStars(QStringView s, qsizetype from) {
+    for (qsizetype i = findUnit(s, from, u'*'); i + 1 < s.size(); i = findUnit(s, i + 1, u'*'))
+        if (s[i + 1] == u'*') return i;
+    return -1;
+}
+
+// s without every "**" (left to right, not overlapping) and then without every backtick: one pass
+// gives the same, as a pair of stars is found among the original units either way.
+QString withoutStarsAndBackticks(const QString& s) {
+    if (indexOfStars(s, 0) < 0 && findUnit(s, 0, u'`') == s.size()) return s;
+    QString out(s.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'`') continue;
+        if (s[i] == u'*' && i + 1 < s.size() && s[i + 1] == u'*') {
+            ++i;
+            continue;
+        }
+        *d++ = s[i];
+    }
+    out.truncate(d - out.data());
+    return out;
+}
+
+}  // namespace
+
 QString BriefingItem::suggestedTodoText() const {
     // The first match of "\*\*([^*]+)\*\*": from each "**", the run up to the next "*" must be
     // non-empty and followed by "**". A run ending at a single "*" cannot match from that start.
     const QString& md = markdown;
-    const QString stars = QStringLiteral("**");
-    for (qsizetype i = md.indexOf(stars); i >= 0; i = md.indexOf(stars, i + 1)) {
-        qsizetype j = i + 2;
-        while (j < md.size() && md.at(j) != u'*') ++j;
+    for (qsizetype i = indexOfStars(md, 0); i >= 0; i = indexOfStars(md, i + 1)) {
+        const qsizetype j = findUnit(md, i + 2, u'*');
         if (j == i + 2 || j + 1 >= md.size() || md.at(j + 1) != u'*') continue;
-        const QString match = md.mid(i, j + 2 - i);
-        const QString inner = trimmed(text::dropLastGraphemes(text::dropGraphemes(match, 2), 2));
-        if (text::graphemeCount(inner) >= 8) return inner;
+        // Without its first 2 and last 2 characters: when ASCII follows the opening stars and
+        // precedes the closing ones, each star is a character of its own.
+        const QString inner = md.at(i + 2).unicode() < 0x80 && md.at(j - 1).unicode() < 0x80
+                                  ? trimmed(QStringView(md).sliced(i + 2, j - i - 2)).toString()
+                                  : trimmed(text::dropLastGraphemes(text::dropGraphemes(md.mid(i, j + 2 - i), 2), 2));
+        if (hasAtLeastCharacters(inner, 8)) return inner;
         break;
     }
-    QString plain = md;
-    plain.remove(stars).remove(u'`');
-    const qsizetype dash = text::indexOfWhole(plain, u" \u2014 ");
+    const QString plain = withoutStarsAndBackticks(md);
+    const qsizetype dash = indexOfDashSeparator(plain);
     return trimmed(dash >= 0 ? plain.left(dash) : text::graphemePrefix(plain, 100));
 }
 
@@ -203,7 +327,8 @@ bool BriefingItem::operator==(const BriefingItem& o) const {
 std::optional<QString> Briefing::boldHeaderTitle(QStringView t) {
     // Every rule below is a condition for a title, so the cheap ones go first: almost every line
     // fails to end with "**" or "**:", and most others have words before their first "**".
-    if (!t.endsWith(u"**") && !t.endsWith(u"**:")) return std::nullopt;
+    const qsizetype end = !t.isEmpty() && t.back() == u':' ? t.size() - 1 : t.size();
+    if (end < 2 || t[end - 1] != u'*' || t[end - 2] != u'*') return std::nullopt;
     QStringView s = t;
     if (hasSuffix(s, u":")) s.chop(1);
     if (!hasSuffix(s, u"**")) return std::nullopt;
@@ -226,76 +351,182 @@ std::optional<QString> Briefing::boldHeaderTitle(QStringView t) {
     return prefix.isEmpty() ? inner.toString() : QString(prefix).append(u' ').append(inner);
 }
 
-Briefing::DisplayLine Briefing::decorate(QStringView line) {
-    const QStringView t = trimmed(line);
-    if (t.size() >= 2 && t[0] == u'-' && hasPrefix(t, u"- ") && !hasPrefix(t, u"- [")) return {t.mid(2), true};
-    return {line, false};
+// decorate() of the line, read the way splitBody() reads it: "- " bullets in display form, and
+// lines already written with "• ", start bullets.
+Briefing::DisplayLine Briefing::decorate(QStringView line, QStringView t) {
+    if (t.isEmpty()) return {line, t, false};
+    const char16_t first = t[0].unicode();
+    if (first == u'-' && startsWithWhole(t, u"- ") && !startsWithWhole(t, u"- ["))
+        return {t.sliced(2), t.sliced(2), true};
+    if (first == u'\u2022' && startsWithWhole(t, u"\u2022 ")) return {t.sliced(2), t.sliced(2), true};
+    return {line, t, false};
 }
 
-std::pair<QString, QList<BriefingItem>> Briefing::splitBody(const QList<DisplayLine>& lines) {
-    const QStringView bullet = u"\u2022 ";
-    QString intro;
-    bool firstIntroLine = true;
-    QStringList bullets;
-    for (const DisplayLine& line : lines) {
-        // "• " and a dash bullet's text, trimmed, is "• " and that text: the text ends where the
-        // trimmed line ended and starts on a character boundary.
-        if (line.dashBullet) {
-            bullets.append(line.text.toString());
-            continue;
-        }
-        const QStringView t = trimmed(line.text);
-        if (hasPrefix(t, bullet)) {
-            bullets.append(t.mid(bullet.size()).toString());
-        } else if (!bullets.isEmpty()) {
-            // Continuation, checkbox and numbered lines after a bullet all join it.
-            if (!t.isEmpty()) bullets.last().append(u' ').append(t);
-        } else {
-            if (!firstIntroLine) intro += u'\n';
-            intro += line.text;
-            firstIntroLine = false;
-        }
+namespace {
+
+QChar* append(QChar* out, QStringView s) {
+    std::copy(s.begin(), s.end(), out);
+    return out + s.size();
+}
+
+// The lines joined with "\n" and trimmed of blanks and line breaks. Lines hold no line breaks,
+// so that runs from the first non-blank character of the first non-blank line to the last one
+// of the last non-blank line.
+template <typename Line>
+QString joinedTrimmed(const Line* begin, const Line* end) {
+    while (begin != end && begin->trimmed.isEmpty()) ++begin;
+    while (end != begin && (end - 1)->trimmed.isEmpty()) --end;
+    if (begin == end) return {};
+    if (end - begin == 1) return begin->trimmed.toString();
+    const QStringView head = begin->text.sliced(begin->trimmed.data() - begin->text.data());
+    const Line& last = *(end - 1);
+    const QStringView tail = last.text.first(last.trimmed.data() + last.trimmed.size() - last.text.data());
+    qsizetype size = head.size() + 1 + tail.size();
+    for (const Line* line = begin + 1; line != end - 1; ++line) size += line->text.size() + 1;
+    QString out(size, Qt::Uninitialized);
+    QChar* d = append(out.data(), head);
+    for (const Line* line = begin + 1; line != end - 1; ++line) {
+        *d++ = u'\n';
+        d = append(d, line->text);
     }
+    *d++ = u'\n';
+    append(d, tail);
+    return out;
+}
+
+}  // namespace
+
+std::pair<QString, QList<BriefingItem>> Briefing::splitBody(const DisplayLine* begin, const DisplayLine* end,
+                                                            qsizetype bullets) {
+    const DisplayLine* firstBullet = begin;
+    while (firstBullet != end && !firstBullet->bullet) ++firstBullet;
     QList<BriefingItem> items;
-    items.reserve(bullets.size());
-    for (const QString& b : bullets) items.append(BriefingItem(b));
-    return {text::trimmedWhitespaceAndNewlines(intro), items};
+    items.reserve(bullets);
+    for (const DisplayLine* line = firstBullet; line != end;) {
+        // Continuation, checkbox and numbered lines after a bullet all join it, trimmed, after one
+        // space; empty lines are dropped. The text is made once, at its final size.
+        const DisplayLine* next = line + 1;
+        qsizetype size = line->text.size();
+        for (; next != end && !next->bullet; ++next)
+            if (!next->trimmed.isEmpty()) size += 1 + next->trimmed.size();
+        if (size == line->text.size()) {
+            items.append(BriefingItem(line->text.toString()));
+        } else {
+            QString text(size, Qt::Uninitialized);
+            QChar* d = append(text.data(), line->text);
+            for (const DisplayLine* more = line + 1; more != next; ++more) {
+                if (more->trimmed.isEmpty()) continue;
+                *d++ = u' ';
+                d = append(d, more->trimmed);
+            }
+            items.append(BriefingItem(text));
+        }
+        line = next;
+    }
+    return {joinedTrimmed(begin, firstBullet), std::move(items)};
 }
 
 QList<BriefingSection> Briefing::sections() const {
     struct Open {
         QString title;
-        QList<DisplayLine> lines;
+        qsizetype first = 0;  // its lines in `lines`
+        qsizetype end = 0;
+        qsizetype bullets = 0;
         bool hasContent = false;  // its lines, joined with nothing between them, are not blank
+        bool hidden = false;      // dropped by the hide filter whatever it holds
     };
-    QList<Open> kept;
-    Open open{QStringLiteral("Overview"), {}};
+    // The lines of every kept section, one after the other; kept from call to call so a brief is
+    // read without growing a list.
+    thread_local std::vector<DisplayLine> lines;
+    lines.clear();
+    QVarLengthArray<Open, 16> kept;
+    auto opened = [](QString title, qsizetype first) {
+        const bool hidden = isHiddenTitle(title);
+        return Open{std::move(title), first, first, 0, false, hidden};
+    };
+    Open open = opened(QStringLiteral("Overview"), 0);
     auto close = [&](QString nextTitle) {
-        if (open.hasContent) kept.append(std::move(open));
-        open = Open{std::move(nextTitle), {}};
+        open.end = static_cast<qsizetype>(lines.size());
+        if (open.hasContent && !open.hidden)
+            kept.append(std::move(open));
+        else
+            lines.resize(static_cast<size_t>(open.first));
+        open = opened(std::move(nextTitle), static_cast<qsizetype>(lines.size()));
     };
-    std::optional<QString> title;
     forEachLine(markdown, [&](QStringView line) {
         const QStringView t = trimmed(line);
-        if (!t.isEmpty() && t[0] == u'#' && (title = markedHeadingTitle(t))) {
-            close(*title);
-        } else if ((title = boldHeaderTitle(t))) {
-            close(*title);
-        } else if (t != u"---") {
-            open.lines.append(decorate(line));
-            open.hasContent = open.hasContent || !text::trimmedWhitespaceAndNewlines(t).isEmpty();
+        if (!t.isEmpty()) {
+            if (t[0] == u'#') {
+                if (std::optional<QString> title = markedHeadingTitle(t)) return close(std::move(*title));
+            }
+            if (std::optional<QString> title = boldHeaderTitle(t)) return close(std::move(*title));
+            if (t.size() == 3 && t[0] == u'-' && t[1] == u'-' && t[2] == u'-') return;
+            // A line that is not blank; its display form is not blank either.
+            open.hasContent = true;
         }
+        // A hidden section's lines are never read.
+        if (open.hidden) return;
+        const DisplayLine display = decorate(line, t);
+        open.bullets += display.bullet ? 1 : 0;
+        lines.push_back(display);
     });
     close({});
 
     QList<BriefingSection> out;
-    for (const Open& section : kept) {
-        if (isHiddenTitle(section.title)) continue;
-        auto [intro, items] = splitBody(section.lines);
-        out.append(BriefingSection{static_cast<int>(out.size()), section.title, intro, items});
+    out.reserve(kept.size());
+    for (Open& section : kept) {
+        auto [intro, items] = splitBody(lines.data() + section.first, lines.data() + section.end, section.bullets);
+        out.append(BriefingSection{static_cast<int>(out.size()), std::move(section.title), std::move(intro),
+                                   std::move(items)});
     }
+    // The views point into markdown; a very long brief does not keep its line table.
+    if (lines.capacity() > 65536) std::vector<DisplayLine>().swap(lines);
     return out;
 }
+
+namespace {
+
+// The first "]" of t from offset `from` that is a whole character.
+qsizetype closingBracket(QStringView t, qsizetype from) {
+    const qsizetype i = t.indexOf(u']', from);
+    if (i < 0) return -1;
+    // A "]" between two ASCII units stands alone (the unit before it is no CR or control here).
+    const bool asciiBefore = t[i - 1].unicode() < 0x80 && t[i - 1].unicode() >= 0x20;
+    const bool asciiAfter = i + 1 == t.size() || t[i + 1].unicode() < 0x80;
+    if (asciiBefore && asciiAfter) return i;
+    return text::indexOfWhole(t, u"]", from);
+}
+
+// The word tag at the start of r ("WRK " or "PRSNL " of r uppercased) and the characters it takes;
+// 0 when there is none.
+std::pair<std::optional<QString>, qsizetype> wordTag(QStringView r) {
+    // Uppercasing is scalar by scalar in the root locale; an ASCII start is uppercased as ASCII,
+    // and an ASCII unit after the tag's space leaves that space a character of its own.
+    const auto asciiUpperStarts = [r](QStringView word) {
+        const qsizetype n = word.size();
+        if (r.size() < n || (r.size() > n && r[n].unicode() >= 0x80)) return std::optional<bool>();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = r[i].unicode();
+            if (c >= 0x80) return std::optional<bool>();
+            if ((c >= u'a' && c <= u'z' ? c - 0x20 : c) != word[i].unicode()) return std::optional<bool>(false);
+        }
+        return std::optional<bool>(true);
+    };
+    const std::optional<bool> wrk = asciiUpperStarts(u"WRK ");
+    if (wrk && *wrk) return {QStringLiteral("WRK"), 4};
+    const std::optional<bool> prsnl = asciiUpperStarts(u"PRSNL ");
+    if (prsnl && *prsnl) return {QStringLiteral("PRSNL"), 6};
+    if (wrk && prsnl) return {std::nullopt, 0};
+    // Only a w or p (either case) maps to a whole "W" or "P" among ASCII starts; anything
+    // non-ASCII is left to the full mapping.
+    if (!mayStartWithWordTag(r)) return {std::nullopt, 0};
+    const QString upper = text::uppercased(r.toString());
+    if (hasPrefix(upper, u"WRK ")) return {QStringLiteral("WRK"), -4};
+    if (hasPrefix(upper, u"PRSNL ")) return {QStringLiteral("PRSNL"), -6};
+    return {std::nullopt, 0};
+}
+
+}  // namespace
 
 QList<BriefingActionItem> Briefing::actionItems() const {
     const QStringView wrkEmoji = u"\U0001F4BC", homeEmoji = u"\U0001F3E0";
@@ -304,38 +535,40 @@ QList<BriefingActionItem> Briefing::actionItems() const {
         QStringView t = trimmed(line);
         // Cheap tests first: a checkbox line starts with "-" or "[".
         if (t.isEmpty() || (t[0] != u'-' && t[0] != u'[')) return;
-        if (hasPrefix(t, u"- ")) t = trimmed(t.mid(2));
-        if (t.isEmpty() || t[0] != u'[' || !hasPrefix(t, u"[")) return;
-        const qsizetype close = text::indexOfWhole(t, u"]", 1);
+        if (t[0] == u'-') {
+            if (!startsWithWhole(t, u"- ")) return;
+            t = trimmed(t.sliced(2));
+        }
+        if (!startsWithWhole(t, u"[")) return;
+        const qsizetype close = closingBracket(t, 1);
         if (close < 0) return;
-        const QStringView markText = trimmed(t.mid(1, close - 1));
+        const QStringView markText = trimmed(t.sliced(1, close - 1));
         const bool done = !markText.isEmpty();
-        if (done && text::lowercased(markText.toString()) != u"x") return;
+        if (done) {
+            const bool x = markText.size() == 1 && (markText[0] == u'x' || markText[0] == u'X');
+            if (!x && (markText[0].unicode() < 0x80 || text::lowercased(markText.toString()) != u"x")) return;
+        }
 
-        QStringView r = trimmed(t.mid(close + 1));
+        QStringView r = trimmed(t.sliced(close + 1));
         std::optional<QString> tag;
         if (hasPrefix(r, wrkEmoji)) {
             tag = QStringLiteral("WRK");
-            r = trimmed(r.mid(wrkEmoji.size()));
+            r = trimmed(r.sliced(wrkEmoji.size()));
         } else if (hasPrefix(r, homeEmoji)) {
             tag = QStringLiteral("PRSNL");
-            r = trimmed(r.mid(homeEmoji.size()));
+            r = trimmed(r.sliced(homeEmoji.size()));
         }
-        QString rest = r.toString();
         // A word tag wins over an emoji tag.
-        if (mayStartWithWordTag(r)) {
-            const QString upper = text::uppercased(rest);
-            if (hasPrefix(upper, u"WRK ")) {
-                tag = QStringLiteral("WRK");
-                rest = text::dropGraphemes(rest, 4);
-            } else if (hasPrefix(upper, u"PRSNL ")) {
-                tag = QStringLiteral("PRSNL");
-                rest = text::dropGraphemes(rest, 6);
-            }
+        QString rest;
+        if (auto [word, drop] = wordTag(r); word) {
+            tag = std::move(word);
+            // Dropped ASCII characters are one unit each; after the full mapping, whole characters.
+            rest = drop > 0 ? trimmed(r.sliced(drop)).toString() : trimmed(text::dropGraphemes(r.toString(), -drop));
+        } else {
+            rest = r.toString();
         }
-        rest = trimmed(rest);
         if (rest.isEmpty()) return;
-        out.append(BriefingActionItem{rest, tag, done});
+        out.append(BriefingActionItem{std::move(rest), std::move(tag), done});
     });
     return out;
 }

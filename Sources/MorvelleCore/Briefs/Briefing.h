@@ -73,15 +73,18 @@ struct Briefing {
 private:
     // A trimmed line that is one bold phrase ("🔥 **Hot topics**:") to its heading title.
     static std::optional<QString> boldHeaderTitle(QStringView trimmedLine);
-    // A line in display form without a copy: a "- " bullet line becomes "• " followed by text,
-    // every other line stays as it is.
+    // One line of a section as splitBody reads it, without a copy: a "- " bullet line in display
+    // form ("• " and its text), or any other line as it stands.
     struct DisplayLine {
-        QStringView text;
-        bool dashBullet = false;  // text is what follows "• "
+        QStringView text;     // a bullet's text after "• ", else the untrimmed line
+        QStringView trimmed;  // the untrimmed line trimmed; for a bullet its text
+        bool bullet = false;  // the line starts a bullet
     };
-    static DisplayLine decorate(QStringView line);
-    // The display lines of one section to its intro and its bullets.
-    static std::pair<QString, QList<BriefingItem>> splitBody(const QList<DisplayLine>& lines);
+    // line: the untrimmed line; trimmedLine: the same trimmed.
+    static DisplayLine decorate(QStringView line, QStringView trimmedLine);
+    // The display lines of one section to its intro and its bullets; bullets: how many start there.
+    static std::pair<QString, QList<BriefingItem>> splitBody(const DisplayLine* begin, const DisplayLine* end,
+                                                             qsizetype bullets);
 };
 
 size_t qHash(const BriefingItem& v, size_t seed = 0);

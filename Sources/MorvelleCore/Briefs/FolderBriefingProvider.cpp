@@ -2,7 +2,6 @@
 #include "PlatformCore/Defaults/Settings.h"
 
 #include "Foundation/Dates.h"
-#include "Foundation/Regex.h"
 #include "Foundation/Text.h"
 #include "PlatformCore/Defaults/UserDefaults.h"
 #include "PlatformCore/FileSystem/CloudDrive.h"
@@ -12,6 +11,8 @@
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
+
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <mutex>
@@ -221,8 +222,7 @@ std::optional<Briefing> FolderBriefingProvider::parseContent(const QString& file
                                                              const std::function<Instant()>& fallbackDate) {
     std::optional<QString> content = text::decodeUtf8(bytes);
     if (!content) return std::nullopt;
-    // A byte-order mark would hide the "# Title" line from the title rule.
-    if (content->startsWith(QChar(0xFEFF))) content->remove(0, 1);
+    QString& decoded = *content;
 
     const std::optional<Instant> named = dateFromName(stemOf(fileName));
     const Instant date = named ? *named : fallbackDate();
@@ -230,7 +230,8 @@ std::optional<Briefing> FolderBriefingProvider::parseContent(const QString& file
     // The title rule looks at the first line that is not blank. The body is the other lines
     // joined with LF: every line-break character becomes one LF. Lines before the title line are
     // blank, so trimming the body drops them anyway.
-    const QStringView all(*content);
+    // A byte-order mark would hide the "# Title" line from the title rule.
+    const QStringView all = QStringView(decoded).sliced(decoded.startsWith(QChar(0xFEFF)) ? 1 : 0);
     QString title = QStringLiteral("Morning Briefing");
     QStringView body = all;
     for (qsizetype start = 0; start <= all.size();) {
@@ -251,34 +252,54 @@ std::optional<Briefing> FolderBriefingProvider::parseContent(const QString& file
         }
         start = end + 1;
     }
+    // The body is made in place in the decoded text, which is ours alone.
     const QStringView kept = text::trimmedWhitespaceAndNewlines(body);
-    QString markdown(kept.size(), Qt::Uninitialized);
-    auto* out = reinterpret_cast<char16_t*>(markdown.data());
-    const char16_t* in = kept.utf16();
+    if (kept.isEmpty()) return Briefing{fileName, date, std::move(title), QString()};
+    const qsizetype from = kept.data() - decoded.constData();
     const qsizetype n = kept.size();
+    auto* units = reinterpret_cast<char16_t*>(decoded.data()) + from;
     for (qsizetype i = 0; i < n; ++i) {
-        const uint16_t c = in[i];
+        const uint16_t c = units[i];
         // Branch-free, so the loop vectorises.
         const bool lineBreak = (uint16_t(c - 0x0A) <= 3) | (c == 0x85) | ((c & 0xFFFE) == 0x2028);
-        out[i] = lineBreak ? u'\n' : c;
+        units[i] = lineBreak ? u'\n' : c;
     }
-    return Briefing{fileName, date, title, markdown};
+    QString markdown = std::move(decoded);
+    markdown.truncate(from + n);
+    markdown.remove(0, from);
+    // The decoder sized its buffer by the bytes: a brief of many multi-byte characters keeps one of
+    // its own size.
+    if (markdown.capacity() > markdown.size() + markdown.size() / 4 + 64) markdown.squeeze();
+    return Briefing{fileName, date, std::move(title), std::move(markdown)};
 }
 
 std::optional<Instant> FolderBriefingProvider::dateFromName(const QString& name) {
-    // \d is any decimal digit, as the day formatter reads them too ("٢٠٢٥-٠٦-٠٢").
-    static const Regex dayPattern(QStringLiteral("\\d{4}-\\d{2}-\\d{2}"));
-    const std::optional<Regex::Match> match = dayPattern.firstMatch(name);
-    if (!match) return std::nullopt;
-    const QString found = match->text();
-    QString ascii;
-    const auto* units = reinterpret_cast<const char16_t*>(found.utf16());
-    for (qsizetype i = 0; i < found.size();) {
+    // The first match of "\d{4}-\d{2}-\d{2}", where \d is any decimal digit (general category Nd),
+    // as ICU's regex reads it and the day formatter too ("٢٠٢٥-٠٦-٠٢"). Matched by hand: compiling
+    // the pattern builds ICU's property sets, which was most of the start of a short process.
+    QVarLengthArray<char32_t, 64> scalars;
+    const auto* units = reinterpret_cast<const char16_t*>(name.utf16());
+    for (qsizetype i = 0; i < name.size();) {
         UChar32 c;
-        U16_NEXT(units, i, found.size(), c);
-        ascii += c == u'-' ? QChar(u'-') : QChar(static_cast<char16_t>(u'0' + u_charDigitValue(c)));
+        U16_NEXT(units, i, name.size(), c);
+        scalars.append(static_cast<char32_t>(c));
     }
-    return dates::parseDay(ascii);
+    const auto digit = [](char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER; };
+    static constexpr char kShape[] = "dddd-dd-dd";
+    constexpr qsizetype kLength = sizeof kShape - 1;
+    for (qsizetype start = 0; start + kLength <= scalars.size(); ++start) {
+        qsizetype k = 0;
+        while (k < kLength && (kShape[k] == '-' ? scalars[start + k] == U'-' : digit(scalars[start + k]))) ++k;
+        if (k < kLength) continue;
+        QString ascii(kLength, Qt::Uninitialized);
+        for (k = 0; k < kLength; ++k)
+            ascii[k] =
+                kShape[k] == '-'
+                    ? QChar(u'-')
+                    : QChar(static_cast<char16_t>(u'0' + u_charDigitValue(static_cast<UChar32>(scalars[start + k]))));
+        return dates::parseDay(ascii);
+    }
+    return std::nullopt;
 }
 
 // ---- entry points for tests and tools

@@ -26,7 +26,10 @@ QPointF pointsOf(const ScrollPhaseSynthesizer::Input& in) {
 }  // namespace
 
 ScrollPhaseSynthesizer::ScrollPhaseSynthesizer(Runtime& runtime, std::function<void(const ScrollSample&)> onEnded)
-    : m_runtime(runtime), m_onEnded(std::move(onEnded)) {}
+    : m_runtime(&runtime), m_onEnded(std::move(onEnded)) {}
+
+ScrollPhaseSynthesizer::ScrollPhaseSynthesizer(std::function<void(const ScrollSample&)> onEnded)
+    : m_onEnded(std::move(onEnded)) {}
 
 ScrollPhaseSynthesizer::~ScrollPhaseSynthesizer() {
     m_quiet.cancel();
@@ -97,9 +100,13 @@ void ScrollPhaseSynthesizer::cancel() {
     if (m_onEnded) m_onEnded(ScrollSample{0, 0, Phase::cancelled, Phase::none, true});
 }
 
+Runtime& ScrollPhaseSynthesizer::runtime() const {
+    return m_runtime ? *m_runtime : Runtime::shared();
+}
+
 void ScrollPhaseSynthesizer::armQuietTimer() {
     m_quiet.cancel();
-    m_quiet = m_runtime.main().asyncAfter(kQuietGap, [this] {
+    m_quiet = runtime().main().asyncAfter(kQuietGap, [this] {
         m_inGesture = false;
         if (m_onEnded) m_onEnded(ScrollSample{0, 0, Phase::ended, Phase::none, true});
     });

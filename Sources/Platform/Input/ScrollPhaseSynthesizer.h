@@ -49,6 +49,9 @@ public:
 
     // onEnded receives a gesture's synthesized end when the quiet gap has passed.
     ScrollPhaseSynthesizer(Runtime& runtime, std::function<void(const ScrollSample&)> onEnded);
+    // On whatever runtime is the shared one when a gap is timed (the process-wide hub, which
+    // outlives the virtual runtimes of tests).
+    explicit ScrollPhaseSynthesizer(std::function<void(const ScrollSample&)> onEnded);
     ~ScrollPhaseSynthesizer();
 
     // The samples one wheel event stands for, in order: a new touchpad gesture gives its began
@@ -62,8 +65,9 @@ public:
 
 private:
     void armQuietTimer();
+    Runtime& runtime() const;
 
-    Runtime& m_runtime;
+    Runtime* m_runtime = nullptr;  // null: the shared one
     std::function<void(const ScrollSample&)> m_onEnded;
     bool m_inGesture = false;
     Cancellable m_quiet;

@@ -1,5 +1,6 @@
 #include "Platform/Login/XdgAutostartLoginService.h"
 
+#include "Foundation/Text.h"
 #include "PlatformCore/FileSystem/Files.h"
 #include "PlatformCore/FileSystem/XdgPaths.h"
 
@@ -265,7 +266,9 @@ std::optional<QHash<QString, QString>> XdgAutostartLoginService::desktopEntryKey
     bool inEntryGroup = false;
     for (QStringView line : QStringView(text).split(u'\n')) {
         if (line.endsWith(u'\r')) line.chop(1);
-        line = line.trimmed();
+        // Only ASCII blanks go, as the session's reader (GLib) has it: a program's name may end in
+        // another space.
+        line = text::trimmedAsciiWhitespace(line);
         if (line.isEmpty() || line.startsWith(u'#')) continue;
         if (line.startsWith(u'[')) {
             if (!line.endsWith(u']')) return std::nullopt;
@@ -277,9 +280,9 @@ std::optional<QHash<QString, QString>> XdgAutostartLoginService::desktopEntryKey
         }
         const qsizetype eq = line.indexOf(u'=');
         if (!seenGroup || eq <= 0) return std::nullopt;
-        const QString key = line.first(eq).trimmed().toString();
+        const QString key = text::trimmedAsciiWhitespace(line.first(eq)).toString();
         if (key.isEmpty()) return std::nullopt;
-        if (inEntryGroup) keys.insert(key, line.sliced(eq + 1).trimmed().toString());
+        if (inEntryGroup) keys.insert(key, text::trimmedAsciiWhitespace(line.sliced(eq + 1)).toString());
     }
     if (!seenGroup) return std::nullopt;
     return keys;

@@ -1,5 +1,6 @@
 #include "Platform/Media/DesktopApplicationLauncher.h"
 
+#include "Foundation/Text.h"
 #include "Platform/Media/MprisNames.h"
 #include "PlatformCore/FileSystem/Files.h"
 #include "PlatformCore/FileSystem/XdgPaths.h"
@@ -60,16 +61,17 @@ void DesktopApplicationLauncher::openApplication(const QString& location, bool) 
 std::optional<QString> DesktopApplicationLauncher::execOfDesktopEntry(const QString& text) {
     bool inEntry = false;
     for (const QString& raw : text.split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
+        // Only ASCII blanks go, as the desktop's own reader has it.
+        const QString line = text::trimmedAsciiWhitespace(raw).toString();
         if (line.startsWith(QLatin1Char('['))) {
             inEntry = line == QStringLiteral("[Desktop Entry]");
             continue;
         }
         if (!inEntry || line.startsWith(QLatin1Char('#'))) continue;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals < 0 || line.left(equals).trimmed() != QStringLiteral("Exec")) continue;
+        if (equals < 0 || text::trimmedAsciiWhitespace(QStringView(line).left(equals)) != u"Exec") continue;
         // Exec is a string value: the general escapes apply before the argument quoting.
-        const QString value = line.mid(equals + 1).trimmed();
+        const QString value = text::trimmedAsciiWhitespace(QStringView(line).mid(equals + 1)).toString();
         QString out;
         for (qsizetype i = 0; i < value.size(); ++i) {
             if (value.at(i) == QLatin1Char('\\') && i + 1 < value.size()) {

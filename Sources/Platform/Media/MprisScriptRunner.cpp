@@ -68,7 +68,7 @@ MprisScriptRunner::~MprisScriptRunner() {
 }
 
 std::optional<ScriptResult> MprisScriptRunner::execute(const QString& source) {
-    if (source == scripts::spotifyQuery()) return spotifyReply();
+    if (source == scripts::spotifyQuery()) return spotifyQueryReply();
     if (source == scripts::musicQuery()) return std::nullopt;
     if (source == scripts::tabListing()) return tabListingReply();
     if (source == scripts::outputMutedRead()) return readOutputMuted();
@@ -111,16 +111,33 @@ std::optional<QVariantMap> MprisScriptRunner::playerProperties(const QString& se
     return toMap(reply.arguments().constFirst());
 }
 
-std::optional<ScriptResult> MprisScriptRunner::spotifyReply() {
-    const std::optional<QVariantMap> properties = playerProperties(m_options.names.spotify);
-    if (!properties || !properties->contains(QStringLiteral("PlaybackStatus"))) return std::nullopt;
-    const QString status = properties->value(QStringLiteral("PlaybackStatus")).toString();
-    if (status == QStringLiteral("Stopped")) return textResult(QStringLiteral("stopped"));
-    const QVariantMap metadata = toMap(properties->value(QStringLiteral("Metadata")));
+std::optional<QString> MprisScriptRunner::spotifyReply(const QVariantMap& properties) {
+    if (!properties.contains(QStringLiteral("PlaybackStatus"))) return std::nullopt;
+    const QString status = properties.value(QStringLiteral("PlaybackStatus")).toString();
+    if (status == QStringLiteral("Stopped")) return QStringLiteral("stopped");
+    const QVariantMap metadata = toMap(properties.value(QStringLiteral("Metadata")));
     const QStringList pieces{field(status.toLower()), field(toText(metadata.value(QStringLiteral("xesam:title")))),
                              field(toText(metadata.value(QStringLiteral("xesam:artist")))),
                              field(toText(metadata.value(QStringLiteral("mpris:artUrl"))))};
-    return textResult(pieces.join(fieldSeparator));
+    return pieces.join(fieldSeparator);
+}
+
+QString MprisScriptRunner::tabListingLine(qint64 window, qint64 sessionID, const QVariantMap& metadata) {
+    const QStringList pieces{QString::number(window),
+                             QStringLiteral("1"),
+                             QStringLiteral("1"),
+                             QString::number(sessionID),
+                             field(toText(metadata.value(QStringLiteral("xesam:url")))),
+                             field(toText(metadata.value(QStringLiteral("xesam:title"))))};
+    return pieces.join(fieldSeparator) + QLatin1Char('\n');
+}
+
+std::optional<ScriptResult> MprisScriptRunner::spotifyQueryReply() {
+    const std::optional<QVariantMap> properties = playerProperties(m_options.names.spotify);
+    if (!properties) return std::nullopt;
+    const std::optional<QString> reply = spotifyReply(*properties);
+    if (!reply) return std::nullopt;
+    return textResult(*reply);
 }
 
 std::optional<ScriptResult> MprisScriptRunner::tabListingReply() {
@@ -141,15 +158,7 @@ std::optional<ScriptResult> MprisScriptRunner::tabListingReply() {
     for (const auto& [id, name] : sessions) {
         const std::optional<QVariantMap> properties = playerProperties(name);
         if (!properties) continue;  // gone since the listing
-        const QVariantMap metadata = toMap(properties->value(QStringLiteral("Metadata")));
-        ++window;
-        const QStringList pieces{QString::number(window),
-                                 QStringLiteral("1"),
-                                 QStringLiteral("1"),
-                                 QString::number(id),
-                                 field(toText(metadata.value(QStringLiteral("xesam:url")))),
-                                 field(toText(metadata.value(QStringLiteral("xesam:title"))))};
-        out += pieces.join(fieldSeparator) + QLatin1Char('\n');
+        out += tabListingLine(++window, id, toMap(properties->value(QStringLiteral("Metadata"))));
     }
     return textResult(out);
 }

@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace morvelle::platform {
 
@@ -28,8 +29,15 @@ public:
 
     std::optional<ScriptResult> execute(const QString& source) override;
 
+    // The replies the scripts would give, made from what the players publish (their properties as
+    // org.freedesktop.DBus.Properties.GetAll gives them). The Spotify query: absent when the
+    // properties hold no playback state.
+    static std::optional<QString> spotifyReply(const QVariantMap& playerProperties);
+    // One line of the tab listing for a browser's media session: its window, its id, its metadata.
+    static QString tabListingLine(qint64 window, qint64 sessionID, const QVariantMap& metadata);
+
 private:
-    std::optional<ScriptResult> spotifyReply();
+    std::optional<ScriptResult> spotifyQueryReply();
     std::optional<ScriptResult> tabListingReply();
     std::optional<ScriptResult> callPlayer(const QString& service, const QString& interface, const QString& method);
     std::optional<ScriptResult> readOutputMuted();

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace morvelle::platform {
 
@@ -63,7 +65,10 @@ std::optional<std::pair<NotificationRequest, Instant>> fromJson(const QJsonValue
         const QString key = QLatin1String(k.key);
         if (!parts.has(key)) continue;
         const double v = parts.requiredNumber(key);
-        if (!parts.ok() || v != static_cast<double>(static_cast<int>(v))) return std::nullopt;
+        // A whole number an int holds; casting anything else would be undefined.
+        const bool whole =
+            v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() && v == std::trunc(v);
+        if (!parts.ok() || !whole) return std::nullopt;
         r.trigger.dateComponents.*k.field = static_cast<int>(v);
     }
     return std::make_pair(r, anchor);

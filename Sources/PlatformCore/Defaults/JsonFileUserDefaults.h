@@ -21,6 +21,8 @@ public:
     void setValue(const QString& key, const QVariant& value) override;
     void remove(const QString& key) override;
     QString path() const { return m_path; }
+    // Every value stored, as the file gives them.
+    QVariantMap stored() const { return m_values; }
 
 protected:
     QVariant storedValue(const QString& key) const override { return m_values.value(key); }

@@ -12,6 +12,9 @@ namespace {
 constexpr const char* kSwipeWindowProperty = "morvelleSwipeWindow";
 }
 
+ScrollSwipeHub::ScrollSwipeHub(QObject* parent)
+    : QObject(parent), m_synthesizer([this](const ScrollSample& end) { dispatch(end); }) {}
+
 ScrollSwipeHub::ScrollSwipeHub(Runtime& runtime, QObject* parent)
     : QObject(parent), m_synthesizer(runtime, [this](const ScrollSample& end) { dispatch(end); }) {}
 

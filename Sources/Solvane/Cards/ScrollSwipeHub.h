@@ -31,7 +31,9 @@ public:
     using Handle = std::function<bool(const ScrollSample&)>;
     using Handlers = std::vector<std::pair<QUuid, Handle>>;
 
-    explicit ScrollSwipeHub(Runtime& runtime = Runtime::shared(), QObject* parent = nullptr);
+    // Times the gestures' quiet gaps on the shared runtime of the moment.
+    explicit ScrollSwipeHub(QObject* parent = nullptr);
+    explicit ScrollSwipeHub(Runtime& runtime, QObject* parent = nullptr);
     ~ScrollSwipeHub() override;
     static ScrollSwipeHub& shared();
 

@@ -46,7 +46,8 @@ SwipeRecognizer::Outcome SwipeRecognizer::handle(const ScrollSample& e) {
         }
         case Phase::none:
             // A notched mouse wheel scrolls the list: over a row it would otherwise never scroll.
-            return {e.touchpad, {}};
+            // While a swipe is followed every phase-less sample stays with it.
+            return {e.touchpad || m_active, {}};
         case Phase::mayBegin:
         case Phase::stationary:
             return {true, {}};

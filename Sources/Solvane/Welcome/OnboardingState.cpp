@@ -122,8 +122,11 @@ OnboardingState::OnboardingState(OnboardingServices services, QObject* parent)
       m_transition(*m_services.runtime, 1, 0.002, this) {
     m_copyFeedback.setAnimations(OB::springAnimation(), OB::tightSpringAnimation());
     for (int i = 0; i < 3; ++i) {
-        m_dotWidths[i] = std::make_unique<AnimatedValue>(*m_services.runtime, dotWidthFor(i, m_step), 0.1);
-        m_dotFills[i] = std::make_unique<AnimatedValue>(*m_services.runtime, dotFilledFor(i, m_step) ? 1 : 0, 0.002);
+        // Children of the tour, so that the views (which get them from dotWidth() and dotFill())
+        // never take them over and collect them.
+        m_dotWidths[i] = std::make_unique<AnimatedValue>(*m_services.runtime, dotWidthFor(i, m_step), 0.1, this);
+        m_dotFills[i] =
+            std::make_unique<AnimatedValue>(*m_services.runtime, dotFilledFor(i, m_step) ? 1 : 0, 0.002, this);
     }
     updateCopyTitle();
     if (m_services.calendarStore) m_calStatus = m_services.calendarStore->authorizationStatus();

@@ -160,6 +160,22 @@ TEST_F(NotificationSchedulerTest, BrokenFileReadsAsEmptyAndBrokenEntriesAreSkipp
     EXPECT_EQ(scheduler->pending()[0].identifier, QStringLiteral("todo-A"));
 }
 
+TEST_F(NotificationSchedulerTest, AComponentNoIntHoldsDropsItsRequestOnly) {
+    make()->add(request(QStringLiteral("todo-A"), {.hour = 9, .minute = 0}, true));
+    const QByteArray kept = test::readFile(path);
+    for (const char* value : {"10221474836485", "-2147483649", "2147483648", "1e308", "7.5"}) {
+        QByteArray bytes = kept;
+        bytes.replace("{\"requests\":[",
+                      "{\"requests\":[{\"identifier\":\"todo-X\",\"title\":\"t\",\"body\":\"b\",\"sound\":true,"
+                      "\"userInfo\":{},\"dateComponents\":{\"hour\":" +
+                          QByteArray(value) + "},\"repeats\":true,\"anchor\":0},");
+        test::writeFile(path, bytes);
+        const auto scheduler = make();
+        ASSERT_EQ(scheduler->pending().size(), 1) << value;
+        EXPECT_EQ(scheduler->pending()[0].identifier, QStringLiteral("todo-A")) << value;
+    }
+}
+
 TEST_F(NotificationSchedulerTest, AFileWithATrailingCommaKeepsItsRemindersAndIsKeptOnceBeforeTheFirstSave) {
     {
         auto first = make();

@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QQuickItem>
 #include <QTest>
 
@@ -235,6 +236,32 @@ TEST_F(TodoWindow, ASidewaysMouseDragPastSeventyFlagsAndOneShortOfItSpringsBack)
     EXPECT_TRUE(scene->environment().undo()->undo());
     settle();
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+}
+
+// The quick menus open from these requests: "actions" on a right click, "remind" once the left
+// button is held; neither ticks the todo off.
+TEST_F(TodoWindow, ARightClickAndAHeldPressAskForTheQuickMenuAndTickNothingOff) {
+    makeWith({QStringLiteral("First")});
+    QQuickItem* first = row(QStringLiteral("First"));
+    QSignalSpy requests(first, SIGNAL(quickMenuRequested(QString)));
+    const QPoint at = centreOf(first, {40, 0});
+    QTest::mouseClick(&scene->view(), Qt::RightButton, {}, at);
+    settle();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.takeFirst().at(0).toString(), QStringLiteral("actions"));
+
+    QTest::mousePress(&scene->view(), Qt::LeftButton, {}, at);
+    QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 1, 2000);
+    QTest::mouseRelease(&scene->view(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_EQ(requests.takeFirst().at(0).toString(), QStringLiteral("remind"));
+    EXPECT_FALSE(find(QStringLiteral("First"))->done);
+
+    // A plain click still ticks it off and asks for no menu.
+    QTest::mouseClick(&scene->view(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_TRUE(find(QStringLiteral("First"))->done);
 }
 
 TEST_F(TodoWindow, AClickOnARowTicksItOffAndOnTheInYourCalendarMarkToo) {

@@ -467,11 +467,16 @@ TEST_F(XvfbTodoWindow, PicturesOfTheTodoColumn) {
     QTest::mouseRelease(w, Qt::LeftButton, {}, from + QPoint(0, 36));
     settle();
 
-    // Editing a todo inline.
+    // Editing a todo inline. Other tests' windows share the display and may have come up under
+    // the pointer, which folds the notch: the pointer comes back first.
+    scene->setOpen(true);
+    hover(row(QStringLiteral("Stretch")));
     rowStateOf(row(QStringLiteral("Stretch")))->beginEdit();
     runtime.advance(0.2);
     type(QStringLiteral(" for ten minutes"));
     settle();
+    EXPECT_TRUE(rowStateOf(row(QStringLiteral("Stretch")))->isEditing());
+    EXPECT_TRUE(scene->viewModel().expanded());
     shoot(QStringLiteral("todos-editing"));
     QTest::keyClick(w, Qt::Key_Escape);
     settle();

@@ -25,7 +25,7 @@ namespace {
 // The todo column's environment on the real todo store holding `count` todos, and a window on
 // the software renderer to put the column in.
 struct ColumnBench {
-    explicit ColumnBench(int count) {
+    explicit ColumnBench(int count, bool everything = false) {
         Runtime::setShared(&runtime);
         world.folder = test::makeTempFolder(QStringLiteral("bench-todos"));
         NotchServices services = world.services(&calendar);
@@ -34,9 +34,20 @@ struct ColumnBench {
         vm = std::make_unique<NotchViewModel>(std::move(services), runtime, center);
         vm->start();
         environment = std::make_unique<NotchEnvironment>(*vm, integrations.meetings, integrations.nowPlaying);
+        // A long day's list: one in ten names a time, some are flagged, some have a reminder, some
+        // are done (or, with everything, every todo names a time and has a reminder).
         TodoStore& store = *environment->todoStore();
-        for (int i = 0; i < count; ++i)
-            store.add(QStringLiteral("Todo %1: follow up on the quarterly review at 15:00").arg(i + 1));
+        for (int i = 0; i < count; ++i) {
+            const bool dated = everything || (i % 10 == 3);
+            store.add(dated ? QStringLiteral("Todo %1: call the bank at 15:00").arg(i + 1)
+                            : QStringLiteral("Todo %1: follow up on the quarterly review").arg(i + 1));
+        }
+        const QList<Todo> todos = store.todos();
+        for (int i = 0; i < todos.size(); ++i) {
+            if (everything || i % 17 == 5) store.setReminder(todos[i].id, runtime.now() + 3600, std::nullopt);
+            if (i % 13 == 7) store.togglePrio(todos[i].id);
+            if (i % 11 == 2) store.toggle(todos[i].id);
+        }
         runtime.runUntilIdle();
 
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -81,9 +92,9 @@ struct ColumnBench {
     std::unique_ptr<QQmlComponent> component;
 };
 
-// The column made with 500 todos: every row is built.
+// The column made with 500 todos: every row is built. Argument 1: every todo shows a chip and a bell.
 void BM_TodoColumnCreate500(benchmark::State& state) {
-    ColumnBench bench(500);
+    ColumnBench bench(500, state.range(0) == 1);
     for (auto _ : state) {
         QQuickItem* column = bench.create();
         if (!column) {
@@ -96,7 +107,7 @@ void BM_TodoColumnCreate500(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TodoColumnCreate500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TodoColumnCreate500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One tick in a column of 500: the store's change, the row that moves to the done todos and the
 // frame after it.

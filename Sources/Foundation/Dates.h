@@ -25,6 +25,20 @@ QString formatInUserCalendar(Instant t, const QString& pattern, const QString& z
 enum class FormatStyle { none, shortStyle, medium, longStyle, full };
 QString formatInUserStyle(Instant t, FormatStyle date, FormatStyle time, const QString& zoneId = {});
 
+// formatInUserStyle made once and used for many instants.
+class UserStyleFormatter {
+public:
+    UserStyleFormatter(FormatStyle date, FormatStyle time, const QString& zoneId = {});
+    ~UserStyleFormatter();
+    UserStyleFormatter(const UserStyleFormatter&) = delete;
+    UserStyleFormatter& operator=(const UserStyleFormatter&) = delete;
+    QString format(Instant t) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 // formatInUserCalendar made once and used for many instants (empty text for a broken pattern).
 class UserCalendarFormatter {
 public:

@@ -9,6 +9,9 @@
     atspi.py APP focused ROLE NAME   waits (5 s) until it has the keyboard focus
 
 ROLE is an AT-SPI role name ("push button", "heading"). Exits 1 when nothing matches.
+
+Scripts in Python import it instead: program(), controls(), find() (showing controls only) and
+press().
 """
 import sys
 import time
@@ -44,6 +47,60 @@ def matching(app_name, role, name=None):
 
 def focused(node):
     return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def program(name="Morvelle"):
+    """The running program, waited for (10 s)."""
+    for _ in range(50):
+        app = application(name)
+        if app is not None:
+            return app
+        time.sleep(0.2)
+    fail("the program is not in the accessibility tree")
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def controls(node, found=None):
+    """Every showing node below node, as (role name, name, node)."""
+    found = [] if found is None else found
+    try:
+        role, name = node.getRoleName(), node.name
+        if showing(node):
+            found.append((role, name, node))
+    except Exception:
+        return found
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            controls(child, found)
+    return found
+
+
+def find(role, name, timeout=5):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        for r, n, node in controls(program()):
+            if r == role and n == name:
+                return node
+        time.sleep(0.2)
+    seen = sorted({(r, n) for r, n, _ in controls(program()) if n})
+    fail(f"no showing {role} named {name!r}; showing: {seen}")
+
+
+def press(node):
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    index = names.index("Press") if "Press" in names else 0
+    action.doAction(index)
+    time.sleep(0.6)
 
 
 def main(argv):

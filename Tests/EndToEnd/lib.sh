@@ -4,6 +4,8 @@
 # instance per user and writes its report to one path).
 
 e2e_state=/tmp/morvelle-state.json
+# The python helpers are imported from the source tree, which stays as checked out.
+export PYTHONDONTWRITEBYTECODE=1
 e2e_pids=()
 
 e2e_cleanup() {

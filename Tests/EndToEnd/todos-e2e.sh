@@ -60,8 +60,8 @@ wait_stored $'Buy oat milk|you|false\nCall the bank|you|false' || fail "the seco
 
 # A mouse drag of the second todo above the first.
 e2e_open
-read -r bx by < <(centre "list item" "Call the bank") || fail "no row for the second todo: $(atspi names 'list item')"
-read -r _ ay < <(centre "list item" "Buy oat milk")
+read -r bx by < <(centre "check box" "Call the bank") || fail "no row for the second todo: $(atspi names 'check box')"
+read -r _ ay < <(centre "check box" "Buy oat milk")
 xdotool mousemove "$((bx + 40))" "$by"
 sleep 0.3
 xdotool mousedown 1
@@ -69,10 +69,14 @@ for step in $(seq 1 8); do xdotool mousemove "$((bx + 40))" "$((by - (by - ay + 
 xdotool mouseup 1
 wait_stored $'Call the bank|you|false\nBuy oat milk|you|false' || fail "the drag did not reorder todos.json"
 
-# A click on a checkbox ticks its todo off.
+# A click on a checkbox ticks its todo off. A row is a check box to a screen reader; its box
+# stands 12 px into the row from its top left, whether the pointer rests on the row or not.
 sleep 0.5
-read -r cx cy < <(centre "check box" "Buy oat milk") || fail "no checkbox: $(atspi names 'check box')"
-xdotool mousemove "$cx" "$cy" click 1
+read -r cx cy < <(centre "check box" "Buy oat milk") || fail "no row for the first todo: $(atspi names 'check box')"
+xdotool mousemove "$cx" "$cy"
+sleep 0.4
+read -r rx ry _ _ < <(atspi extents "check box" "Buy oat milk")
+xdotool mousemove "$((rx + 12))" "$((ry + 12))" click 1
 wait_stored $'Call the bank|you|false\nBuy oat milk|you|true' || fail "the checkbox click did not tick the todo off"
 
 # A long list written by another program: a notched wheel over a hovered row scrolls it.
@@ -86,13 +90,13 @@ for i in range(1, 19):
 json.dump(data, open(path + ".tmp", "w"))
 EOF
 mv "$todos.tmp" "$todos"
-atspi wait "list item" "Errand 18" >/dev/null || fail "the long list did not load"
+atspi wait "check box" "Errand 18" >/dev/null || fail "the long list did not load"
 sleep 0.5
-read -r rx ry < <(centre "list item" "Errand 3")
+read -r rx ry < <(centre "check box" "Errand 12")
 xdotool mousemove "$rx" "$ry"
 sleep 0.3
 xdotool click 5 click 5 click 5
 sleep 0.6
-read -r _ ry2 < <(centre "list item" "Errand 3")
+read -r _ ry2 < <(centre "check box" "Errand 12")
 (( ry2 < ry )) || fail "a notched wheel over a hovered row did not scroll the list ($ry -> $ry2)"
 echo "todos end to end: all checks passed"

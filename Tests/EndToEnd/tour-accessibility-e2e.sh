@@ -5,16 +5,9 @@
 set -euo pipefail
 app=$1
 source "$(dirname "$0")/lib.sh"
-launcher=/usr/libexec/at-spi-bus-launcher
-[[ -x $launcher ]] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "no AT-SPI: skipped"; exit 77; }
 e2e_setup
 printf '{"briefingsFolderPath":"%s","didAttemptLoginItemRegistration":true}' "$e2e_briefs" \
   > "$XDG_CONFIG_HOME/morvelle/defaults.json"
-# The accessibility bus, in a process group of its own: its bus daemon and registry go with it.
-setsid "$launcher" --launch-immediately >/dev/null 2>&1 &
-launcher_pid=$!
-trap 'kill -- -"$launcher_pid" 2>/dev/null || true; e2e_cleanup' EXIT
-sleep 1
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+e2e_start_atspi
 e2e_start "$app"
 MORVELLE_DEFAULTS="$XDG_CONFIG_HOME/morvelle/defaults.json" /usr/bin/python3 "$(dirname "$0")/tour_accessibility.py"

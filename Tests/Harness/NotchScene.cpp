@@ -10,6 +10,8 @@
 
 #include <QGuiApplication>
 
+#include <cstdio>
+
 namespace morvelle::test {
 
 namespace {
@@ -43,7 +45,11 @@ NotchScene::NotchScene(Runtime& runtime, const NotchSceneOptions& options)
     services.setMediaActive = [this](bool active) { m_integrations.nowPlaying.setActive(active); };
     m_vm = std::make_unique<NotchViewModel>(std::move(services), runtime, *m_center);
     m_vm->start();
-    m_environment = std::make_unique<NotchEnvironment>(*m_vm, m_integrations.meetings, m_integrations.nowPlaying);
+    // The harness has no settings window of its own: the gear only reports itself.
+    NotchSeams seams;
+    seams.showSettings = [] { std::printf("settings requested\n"); };
+    m_environment =
+        std::make_unique<NotchEnvironment>(*m_vm, m_integrations.meetings, m_integrations.nowPlaying, std::move(seams));
 
     NotchRootState::Actions actions;
     actions.currentDirectory = [this] { return m_world.folder; };

@@ -5,6 +5,7 @@
 #include "Solvane/Motion/Presence.h"
 #include "SolvaneGui/CardSceneTest.h"
 #include "Support/Doubles/ManualRuntime.h"
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,7 @@ using namespace morvelle;
 
 namespace {
 
-void spin(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using test::spin;
 
 QList<KeyedListModel::Row> bullets(int prioAt = -1) {
     const QStringList texts{QStringLiteral("Ship the notch"), QStringLiteral("Reply to Dana"),

@@ -4,6 +4,9 @@
 #include "Solvane/Style/ViewStyle.h"
 #include "Support/Doubles/ManualRuntime.h"
 
+#include "Support/TestEnvironment.h"
+#include "Support/WarningCollector.h"
+
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
@@ -19,27 +22,15 @@ using namespace morvelle;
 
 namespace {
 
-QStringList g_warnings;
-void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg) g_warnings.append(message);
-}
-
-void spin(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // The scene on a virtual clock, shown offscreen.
 struct NotchRootViewTest : ::testing::Test {
     void SetUp() override {
         Runtime::setShared(&runtime);
-        g_warnings.clear();
-        previous = qInstallMessageHandler(collect);
+        warnings = std::make_unique<test::WarningCollector>();
     }
     void TearDown() override {
         scene.reset();
-        qInstallMessageHandler(previous);
+        warnings.reset();
         Runtime::setShared(nullptr);
     }
     void make(test::NotchSceneOptions options) {
@@ -61,7 +52,7 @@ struct NotchRootViewTest : ::testing::Test {
     QPointF inPanel(double x, double y) const { return {(1000 - 780) / 2.0 + x, y}; }
 
     ManualRuntime runtime;
-    QtMessageHandler previous = nullptr;
+    std::unique_ptr<test::WarningCollector> warnings;
     std::unique_ptr<test::NotchScene> scene;
 };
 
@@ -72,7 +63,7 @@ TEST_F(NotchRootViewTest, LoadsClosedWithoutWarnings) {
     closed.open = false;
     make(closed);
     ASSERT_TRUE(root());
-    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings->warnings().isEmpty()) << warnings->text();
     QQuickItem* notch = find<NotchBodyItem>();
     ASSERT_TRUE(notch);
     EXPECT_FALSE(notch->isVisible());  // closed at rest: only the dot can show
@@ -85,7 +76,7 @@ TEST_F(NotchRootViewTest, LoadsClosedWithoutWarnings) {
 
 TEST_F(NotchRootViewTest, OpenBodyFillsTheCardFrame) {
     make({});
-    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings->warnings().isEmpty()) << warnings->text();
     NotchBodyItem* body = find<NotchBodyItem>();
     ASSERT_TRUE(body);
     EXPECT_TRUE(body->isVisible());
@@ -107,7 +98,7 @@ TEST_F(NotchRootViewTest, PaintsOnlyWhenTheLookChanges) {
     scene->grab();
     const int painted = body->paintCount();
     EXPECT_GE(painted, 1);
-    spin(100);
+    test::spin(100);
     scene->grab();
     EXPECT_EQ(body->paintCount(), painted);
     scene->themes().setTranslucency(0.4);
@@ -122,7 +113,7 @@ TEST_F(NotchRootViewTest, QtsAnimationTimerDrivesTheSprings) {
     scene->setOpen(true);
     EXPECT_TRUE(scene->state().isAnimating());
     runtime.advance(3);  // the clock moves; only Qt's frames may tick the values
-    spin(100);
+    test::spin(100);
     EXPECT_FALSE(scene->state().isAnimating());
     EXPECT_EQ(scene->state().bodyWidth()->value(), 720);
     EXPECT_EQ(find<NotchBodyItem>()->width(), 720 + 2 * find<NotchBodyItem>()->margin());
@@ -152,7 +143,7 @@ TEST_F(NotchRootViewTest, ContextMenuHoldsTheNotchAndTakesThePointer) {
     }
     EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Settings\xE2\x80\xA6"), QStringLiteral("Open Briefings Folder"),
                                    QString(), QStringLiteral("Quit Solvane")}));
-    spin(50);
+    test::spin(50);
     EXPECT_TRUE(scene->state().contextMenuOpen());
     // The panel takes the pointer over the menu too (it lives inside the panel).
     const QRectF menuRect = scene->state().menuRect();

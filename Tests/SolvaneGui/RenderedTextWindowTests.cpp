@@ -2,6 +2,7 @@
 #include "Solvane/Style/ViewStyle.h"
 #include "Support/Doubles/FakeUrlOpener.h"
 #include "Support/InlineMarkdownCases.h"
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,7 @@ using namespace morvelle;
 
 namespace {
 
-void spin(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using test::spin;
 
 // A document that records every resource (image, style sheet) its rich text asks for and loads none.
 class RecordingDocument : public QTextDocument {

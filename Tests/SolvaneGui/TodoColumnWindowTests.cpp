@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QQuickItem>
 #include <QTest>
 
@@ -237,6 +238,32 @@ TEST_F(TodoWindow, ASidewaysMouseDragPastSeventyFlagsAndOneShortOfItSpringsBack)
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
 }
 
+// The quick menus open from these requests: "actions" on a right click, "remind" once the left
+// button is held; neither ticks the todo off.
+TEST_F(TodoWindow, ARightClickAndAHeldPressAskForTheQuickMenuAndTickNothingOff) {
+    makeWith({QStringLiteral("First")});
+    QQuickItem* first = row(QStringLiteral("First"));
+    QSignalSpy requests(first, SIGNAL(quickMenuRequested(QString)));
+    const QPoint at = centreOf(first, {40, 0});
+    QTest::mouseClick(&scene->view(), Qt::RightButton, {}, at);
+    settle();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.takeFirst().at(0).toString(), QStringLiteral("actions"));
+
+    QTest::mousePress(&scene->view(), Qt::LeftButton, {}, at);
+    QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 1, 2000);
+    QTest::mouseRelease(&scene->view(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_EQ(requests.takeFirst().at(0).toString(), QStringLiteral("remind"));
+    EXPECT_FALSE(find(QStringLiteral("First"))->done);
+
+    // A plain click still ticks it off and asks for no menu.
+    QTest::mouseClick(&scene->view(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_TRUE(find(QStringLiteral("First"))->done);
+}
+
 TEST_F(TodoWindow, AClickOnARowTicksItOffAndOnTheInYourCalendarMarkToo) {
     makeWith({QStringLiteral("First"), QStringLiteral("Second")});
     QTest::mouseClick(&scene->view(), Qt::LeftButton, {}, centreOf(row(QStringLiteral("First")), {40, 0}));
@@ -330,27 +357,51 @@ TEST_F(TodoWindow, ANotchedWheelOverAHoveredRowScrollsTheList) {
     EXPECT_GT(list->property("contentY").toDouble(), 0);
 }
 
-TEST_F(TodoWindow, ARowAndItsCheckboxTellAScreenReaderWhatTheyAre) {
+TEST_F(TodoWindow, ARowTellsAScreenReaderItsTextAndStateAndTicksOffByItsAction) {
     makeWith({QStringLiteral("Call Ana")});
     store().togglePrio(find(QStringLiteral("Call Ana"))->id);
     settle();
-    QQuickItem* r = row(QStringLiteral("Call Ana"));
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(r);
-    ASSERT_TRUE(a);
-    EXPECT_EQ(a->role(), QAccessible::ListItem);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(row(QStringLiteral("Call Ana")));
+    ASSERT_TRUE(a && a->actionInterface());
+    EXPECT_EQ(a->role(), QAccessible::CheckBox);
     EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Call Ana, PRIO"));
-    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(child(r, "todoCheckbox"));
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->role(), QAccessible::CheckBox);
-    EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("Call Ana"));
-    EXPECT_FALSE(box->state().checked);
-    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(a->state().checked);
+    a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     settle();
     EXPECT_TRUE(find(QStringLiteral("Call Ana"))->done);
-    EXPECT_TRUE(box->state().checked);
+    EXPECT_TRUE(a->state().checked);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Call Ana, done"));
     QAccessibleInterface* field = QAccessible::queryAccessibleInterface(named("addTodoField"));
     EXPECT_EQ(field->role(), QAccessible::EditableText);
     EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Add a todo…"));
+}
+
+TEST_F(TodoWindow, TheBellAndTheChipAreButtonsOfTheirOwnAndTheNotchStaysOpenWhenTheyGo) {
+    makeWith({QStringLiteral("Dentist at 15:00"), QStringLiteral("Stretch")});
+    store().setReminder(find(QStringLiteral("Stretch"))->id, runtime.now() + 600, std::nullopt);
+    settle();
+    QQuickItem* bell = child(row(QStringLiteral("Stretch")), "todoBell");
+    ASSERT_TRUE(bell && bell->isVisible());
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(bell);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Clear reminder"));
+    QTest::mouseMove(&scene->view(), centreOf(bell));
+    QTest::mouseClick(&scene->view(), Qt::LeftButton, {}, centreOf(bell));
+    settle();
+    // The bell went from under the pointer; the notch stays open.
+    EXPECT_TRUE(scene->viewModel().expanded());
+    EXPECT_EQ(find(QStringLiteral("Stretch"))->remindAt, std::nullopt);
+    EXPECT_FALSE(find(QStringLiteral("Stretch"))->done);  // the bell's click is not the row's
+
+    QQuickItem* chip = child(row(QStringLiteral("Dentist at 15:00")), "todoCalendarChip");
+    ASSERT_TRUE(chip && chip->isVisible());
+    QTest::mouseClick(&scene->view(), Qt::LeftButton, {}, centreOf(chip));
+    settle();
+    EXPECT_EQ(calendarStore.saved.size(), 1);
+    EXPECT_TRUE(find(QStringLiteral("Dentist at 15:00"))->eventID.has_value());
+    EXPECT_FALSE(find(QStringLiteral("Dentist at 15:00"))->done);
+    EXPECT_TRUE(child(row(QStringLiteral("Dentist at 15:00")), "todoInCalendar")->isVisible());
+    EXPECT_TRUE(scene->viewModel().expanded());
 }
 
 // --- Pictures of every state, drawn through X11 and OpenGL
@@ -416,11 +467,16 @@ TEST_F(XvfbTodoWindow, PicturesOfTheTodoColumn) {
     QTest::mouseRelease(w, Qt::LeftButton, {}, from + QPoint(0, 36));
     settle();
 
-    // Editing a todo inline.
+    // Editing a todo inline. Other tests' windows share the display and may have come up under
+    // the pointer, which folds the notch: the pointer comes back first.
+    scene->setOpen(true);
+    hover(row(QStringLiteral("Stretch")));
     rowStateOf(row(QStringLiteral("Stretch")))->beginEdit();
     runtime.advance(0.2);
     type(QStringLiteral(" for ten minutes"));
     settle();
+    EXPECT_TRUE(rowStateOf(row(QStringLiteral("Stretch")))->isEditing());
+    EXPECT_TRUE(scene->viewModel().expanded());
     shoot(QStringLiteral("todos-editing"));
     QTest::keyClick(w, Qt::Key_Escape);
     settle();

@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <QUuid>
 
-#include <cctype>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <cctype>
+#include <cstdlib>
 
 namespace morvelle::test {
 
@@ -72,6 +72,12 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
         loop.exec();
     }
     return true;
+}
+
+void spin(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void setModificationTime(const QString& path, double unixSeconds) {

@@ -27,6 +27,9 @@ QByteArray readFile(const QString& path);
 // For tests that talk to real services (a session bus, a local server, a child process).
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 
+// Runs the main thread's event loop for about ms milliseconds (a window's drawing, real timers).
+void spin(int ms);
+
 // Sets a file's modification time (whole seconds since the Unix epoch): file-system clocks are too
 // coarse for tests that need one write to be strictly later than another.
 void setModificationTime(const QString& path, double unixSeconds);

@@ -10,6 +10,7 @@
 #include "PlatformCore/Defaults/UserDefaults.h"
 #include "Solvane/App/AppDelegate.h"
 #include "Solvane/App/NotchServiceAdapters.h"
+#include "Solvane/App/Quit.h"
 #include "Solvane/Integrations/CalendarFallback.h"
 #include "Solvane/Integrations/MeetingWatcher.h"
 #include "Solvane/Integrations/NowPlaying.h"
@@ -19,6 +20,7 @@
 #include "Solvane/Panel/NotchPanel.h"
 #include "Solvane/Panel/NotchRootState.h"
 #include "Solvane/Settings/LoginItem.h"
+#include "Solvane/Settings/SettingsWindowController.h"
 #include "Solvane/Style/ViewStyle.h"
 #include "Solvane/ViewModel/NotchUndo.h"
 #include "Solvane/ViewModel/NotchViewModel.h"
@@ -61,7 +63,7 @@ protected:
         if (event->type() != QEvent::KeyPress || !watched->isWindowType()) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Q && key->modifiers() == Qt::ControlModifier) {
-            QCoreApplication::quit();
+            app::drainAndQuit();
             return true;
         }
         const QString chars = QKeySequence(key->key()).toString().toLower();
@@ -75,18 +77,14 @@ private:
 // A panel hosting the root view over the environment.
 std::unique_ptr<NotchPanelWindow> makePanel(const NotchMetrics& metrics, QQmlEngine& engine,
                                             NotchEnvironment& environment) {
-    std::unique_ptr<NotchRootState> state = environment.makeRootState(
-        ThemeStore::shared(), metrics,
-        NotchRootState::Actions::standard([] { return FolderBriefingProvider::currentDirectory(); }));
+    NotchRootState::Actions actions =
+        NotchRootState::Actions::standard([] { return FolderBriefingProvider::currentDirectory(); });
+    actions.quit = app::drainAndQuit;
+    std::unique_ptr<NotchRootState> state =
+        environment.makeRootState(ThemeStore::shared(), metrics, std::move(actions));
     auto panel = std::make_unique<NotchPanel>(metrics, &engine, environment.rootProperties(*state));
     state.release()->setParent(panel.get());
     return panel;
-}
-
-// Finishes the writes already queued for the store files, then leaves.
-void drainAndQuit() {
-    TodoStore::ioQueue().sync([] {});
-    QCoreApplication::quit();
 }
 
 }  // namespace
@@ -101,6 +99,7 @@ int main(int argc, char* argv[]) {
 
     QQmlEngine engine;
     ViewStyle::prepare(engine);
+    SettingsWindowController::shared().setEngine(&engine);
 
     LocalNotificationCenter& center = LocalNotificationCenter::defaultCenter();
     NotchViewModel viewModel(adapters::realServices());
@@ -141,9 +140,11 @@ int main(int argc, char* argv[]) {
     services.openURL = [](const QString& url) { platform::UrlOpener::shared().open(QUrl(url)); };
     services.undo = [] { return NotchUndo::shared().undo(); };
     services.textFieldFocused = textFieldFocused;
-    services.drainAndQuit = drainAndQuit;
+    services.drainAndQuit = app::drainAndQuit;
 
     delegate = std::make_unique<AppDelegate>(std::move(services));
     Runtime::shared().main().async([&delegate] { delegate->applicationDidFinishLaunching(); });
-    return app.exec();
+    const int status = app.exec();
+    SettingsWindowController::shared().tearDown();
+    return status;
 }

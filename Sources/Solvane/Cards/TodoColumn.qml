@@ -19,6 +19,9 @@ Item {
         id: todoState
         environment: root.environment
     }
+    TodoRowKit {
+        id: rowKit
+    }
     Component.onCompleted: todoState.installSwipeMonitor()
 
     // Follows the state's own spring for the drop highlight.
@@ -169,13 +172,24 @@ Item {
                         todoState.pointerCanceled(pressedID)
                     }
 
+                    // Hover for the whole list (the rows keep none of their own: a hover handler
+                    // that goes away while hovered takes the panel's hover with it in Qt 6.4,
+                    // and the notch would fold).
                     HoverHandler {
                         id: hover
                         onPointChanged: {
                             const r = hovered ? pointer.rowAt(point.position.x, point.position.y) : null
                             todoState.hoverRow(r ? r.rowState.todoID : "")
+                            const tip = r ? r.tipAt(pointer.mapToItem(null, point.position)) : null
+                            rowTip.target = tip ? tip.item : null
+                            rowTip.text = tip ? tip.text : ""
                         }
-                        onHoveredChanged: if (!hovered) todoState.hoverRow("")
+                        onHoveredChanged: {
+                            if (hovered)
+                                return
+                            todoState.hoverRow("")
+                            rowTip.target = null
+                        }
                     }
                 }
 
@@ -224,6 +238,7 @@ Item {
                             width: rows.width
                             column: todoState
                             environment: root.environment
+                            kit: rowKit
                         }
                         onItemRemoved: (index, item) => {
                             if (todoState.isLeaving(index))
@@ -307,6 +322,17 @@ Item {
         }
     }
 
+    // The tooltip of the row button under the pointer (bell, calendar mark).
+    CardToolTip {
+        id: rowTip
+
+        property Item target: null
+
+        objectName: "todoTip"
+        parent: target ? target : root
+        shown: target !== null
+    }
+
     // A removed row slides out toward the leading edge while it fades, over the list.
     function leave(item) {
         const ghost = ghostRow.createObject(list.contentItem, {
@@ -329,7 +355,9 @@ Item {
 
             column: null
             environment: null
+            kit: rowKit
             model: snapshot
+            index: 0
             ghost: true
             enabled: false
 

@@ -428,12 +428,8 @@ int TodoColumnState::reorderTarget(int startIndex, double dy, int count) {
 
 void TodoColumnState::installSwipeMonitor() {
     if (m_swipeToken) return;
-    m_hub.ensureMonitor();
-    const QUuid token = QUuid::createUuid();
     QPointer<TodoColumnState> self(this);
-    m_hub.handlers.insert(m_hub.handlers.begin(),
-                          {token, [self](const ScrollSample& e) { return self && self->handleScroll(e); }});
-    m_swipeToken = token;
+    m_swipeToken = m_hub.registerHandler([self](const ScrollSample& e) { return self && self->handleScroll(e); });
     emit registeredChanged();
 }
 

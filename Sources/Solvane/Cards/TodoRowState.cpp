@@ -76,9 +76,59 @@ void TodoRowState::attach(NotchEnvironment* environment) {
     refresh(true);
 }
 
+void TodoRowState::setOnScreen(bool on) {
+    if (on == m_onScreen) return;
+    m_onScreen = on;
+    refresh(true);
+}
+
 void TodoRowState::componentComplete() {
     m_creating = false;
     refresh(true);
+}
+
+namespace {
+const char* const kRoles[] = {"id", "text", "done", "prio", "remindAt", "remindRepeat", "eventID", "sourceNote"};
+}
+
+void TodoRowState::setModel(const QVariant& model) {
+    if (m_modelObject) disconnect(m_modelObject, nullptr, this, nullptr);
+    m_model = model;
+    m_modelObject = model.value<QObject*>();
+    if (m_modelObject) {
+        // Each role's own change signal, as the list model's dataChanged reaches the delegate.
+        const QMetaObject* meta = m_modelObject->metaObject();
+        const int slot = staticMetaObject.indexOfSlot("readModel()");
+        for (const char* role : kRoles) {
+            const QMetaProperty p = meta->property(meta->indexOfProperty(role));
+            if (p.hasNotifySignal()) QMetaObject::connect(m_modelObject, p.notifySignalIndex(), this, slot);
+        }
+    }
+    readModel();
+}
+
+void TodoRowState::readModel() {
+    QVariantMap values;
+    if (m_modelObject) {
+        for (const char* role : kRoles) values.insert(QString::fromLatin1(role), m_modelObject->property(role));
+    } else {
+        values = m_model.toMap();
+    }
+    if (values.isEmpty()) return;
+    // One evaluation for all the fields that changed together; the roles' further change
+    // signals of the same change find nothing new.
+    m_batch = Batch::collecting;
+    setTodoID(values.value(QStringLiteral("id")).toString());
+    setText(values.value(QStringLiteral("text")).toString());
+    setDone(values.value(QStringLiteral("done")).toBool());
+    setPrio(values.value(QStringLiteral("prio")).toBool());
+    setRemindAt(values.value(QStringLiteral("remindAt")));
+    setRemindRepeat(values.value(QStringLiteral("remindRepeat")));
+    setEventID(values.value(QStringLiteral("eventID")));
+    setSourceNote(values.value(QStringLiteral("sourceNote")));
+    const bool changed = m_batch == Batch::changed;
+    m_batch = Batch::none;
+    if (changed) refresh(true);
 }
 
 void TodoRowState::setColumn(TodoColumnState* column) {
@@ -166,6 +216,10 @@ void TodoRowState::setSourceNote(const QVariant& value) {
 
 void TodoRowState::inputsChanged(bool content) {
     emit inputChanged();
+    if (m_batch != Batch::none) {
+        m_batch = Batch::changed;
+        return;
+    }
     refresh(content);
 }
 
@@ -192,7 +246,7 @@ void TodoRowState::refresh(bool content) {
     next.highlighted = m_id && highlight == m_id;
     if (content) {
         next.chipDate.reset();
-        if (!m_eventID && !m_done) next.chipDate = detectedDate(m_text, Runtime::shared().now());
+        if (!m_eventID && !m_done && m_onScreen) next.chipDate = detectedDate(m_text, Runtime::shared().now());
         next.chipTooltip = next.chipDate ? chipTooltipFor(next.chipDate->date) : QString();
         next.reminderTooltip = reminderTooltip(m_remindAt, m_remindRepeat);
     }
@@ -272,8 +326,16 @@ void TodoRowState::updateDecorated() {
 QString TodoRowState::reminderTooltip(std::optional<Instant> remindAt, const std::optional<QString>& remindRepeat,
                                       const QString& zoneId) {
     if (!remindAt) return {};
-    QString line = QStringLiteral("Reminder: ") +
-                   dates::formatInUserStyle(*remindAt, dates::FormatStyle::medium, dates::FormatStyle::shortStyle, zoneId);
+    // One formatter for all rows, made again only when the locale or the zone changes.
+    thread_local std::unique_ptr<dates::UserStyleFormatter> formatter;
+    thread_local QString formatterKey;
+    const QString key = text::currentLocaleId() + u'|' + (zoneId.isEmpty() ? dates::currentTimeZoneId() : zoneId);
+    if (!formatter || key != formatterKey) {
+        formatter = std::make_unique<dates::UserStyleFormatter>(dates::FormatStyle::medium,
+                                                                dates::FormatStyle::shortStyle, zoneId);
+        formatterKey = key;
+    }
+    QString line = QStringLiteral("Reminder: ") + formatter->format(*remindAt);
     if (remindRepeat) line += QStringLiteral(" \u00B7 repeats ") + *remindRepeat;
     return line;
 }

@@ -40,6 +40,9 @@ class TodoRowState : public CardState, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(morvelle::TodoColumnState* column READ column WRITE setColumn NOTIFY inputChanged)
+    // The list delegate's model object (its roles are read and followed here), or a map of the
+    // same fields (the picture of a row that left).
+    Q_PROPERTY(QVariant model READ model WRITE setModel NOTIFY inputChanged)
     Q_PROPERTY(QString todoID READ todoID WRITE setTodoID NOTIFY inputChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY inputChanged)
     Q_PROPERTY(bool done READ done WRITE setDone NOTIFY inputChanged)
@@ -109,6 +112,8 @@ public:
     ~TodoRowState() override;
 
     TodoColumnState* column() const { return m_column; }
+    QVariant model() const { return m_model; }
+    void setModel(const QVariant& model);
     void setColumn(TodoColumnState* column);
     QString todoID() const { return m_idText; }
     void setTodoID(const QString& id);
@@ -199,7 +204,13 @@ public:
     // column's gestures and the highlight do. The column calls it for the rows a change touches.
     void refresh(bool content);
 
-    void classBegin() override { m_creating = true; }
+    // Made in QML, a row waits for its frame to tell it that it is near the list's view before
+    // it looks for dates in its text (made in C++, it looks at once).
+    void classBegin() override {
+        m_creating = true;
+        m_onScreen = false;
+    }
+    void setOnScreen(bool on);
     void componentComplete() override;
 
 signals:
@@ -213,6 +224,9 @@ signals:
 
 protected:
     void attach(NotchEnvironment* environment) override;
+
+private slots:
+    void readModel();
 
 private:
     struct Look {
@@ -253,6 +267,8 @@ private:
     void updateDecorated();
 
     QPointer<TodoColumnState> m_column;
+    QVariant m_model;
+    QPointer<QObject> m_modelObject;
     std::optional<QUuid> m_id;
     QString m_idText;
     QString m_text;
@@ -265,6 +281,8 @@ private:
 
     Look m_look;
     bool m_creating = false;
+    bool m_onScreen = true;
+    enum class Batch { none, collecting, changed } m_batch = Batch::none;
     std::array<Moving, static_cast<size_t>(Motion::count)> m_motion;
     bool m_decorated = false;
 

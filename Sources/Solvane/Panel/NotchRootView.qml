@@ -45,6 +45,8 @@ Item {
         height: root.rootState.bodyHeight.value
         // Hover and clicks follow the outline, flares included.
         containmentMask: root.rootState
+        Accessible.role: Accessible.Pane
+        Accessible.name: "Morvelle"
 
         BackdropBlurView {
             anchors.fill: parent

@@ -7,6 +7,10 @@ namespace morvelle::LoginItem {
 
 using platform::LoginService;
 
+bool appliesToThisProgram() {
+    return LoginService::shared().isInstalledProgram();
+}
+
 bool isEnabled() {
     LoginService& service = LoginService::shared();
     return service.isInstalledProgram() && service.status() == platform::LoginItemStatus::Enabled;

@@ -8,6 +8,9 @@
 // installed copy of the program: for any other run it is off, and changing it does nothing.
 namespace morvelle::LoginItem {
 
+// Whether launch at login applies: this process is an installed copy of the program.
+bool appliesToThisProgram();
+
 // The service's status is Enabled (requires-approval and the others count as off).
 bool isEnabled();
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+// A GUI application for the views' benchmarks, offscreen unless a platform is asked for.
 int main(int argc, char** argv) {
     morvelle::test::isolateUserFolders();
     // Views are measured without a display, on the software renderer.

@@ -112,8 +112,27 @@ QString format(Instant t, const QString& pattern, const QString& localeId, const
     return fromIcu(out);
 }
 
+namespace {
+
+// A date format on the user's calendar in the zone, or null when either cannot be made.
+std::unique_ptr<icu::DateFormat> inUserCalendar(std::unique_ptr<icu::DateFormat> fmt, const QString& zoneId) {
+    std::unique_ptr<icu::Calendar> cal = userCalendar(zoneId);
+    if (!fmt || !cal) return nullptr;
+    fmt->adoptCalendar(cal.release());
+    return fmt;
+}
+
+QString formatWith(const icu::DateFormat* fmt, Instant t) {
+    if (!fmt) return {};
+    icu::UnicodeString out;
+    fmt->format(udateFromInstant(t), out);
+    return fromIcu(out);
+}
+
+}  // namespace
+
 struct UserCalendarFormatter::Impl {
-    std::unique_ptr<icu::SimpleDateFormat> format;
+    std::unique_ptr<icu::DateFormat> format;
 };
 
 UserCalendarFormatter::UserCalendarFormatter(const QString& pattern, const QString& zoneId)
@@ -122,23 +141,53 @@ UserCalendarFormatter::UserCalendarFormatter(const QString& pattern, const QStri
     const icu::UnicodeString p(reinterpret_cast<const UChar*>(pattern.utf16()), static_cast<int32_t>(pattern.size()));
     auto fmt = std::make_unique<icu::SimpleDateFormat>(p, localeFor({}), status);
     if (U_FAILURE(status)) return;
-    std::unique_ptr<icu::Calendar> cal = userCalendar(zoneId);
-    if (!cal) return;
-    fmt->adoptCalendar(cal.release());
-    d->format = std::move(fmt);
+    d->format = inUserCalendar(std::move(fmt), zoneId);
 }
 
 UserCalendarFormatter::~UserCalendarFormatter() = default;
 
 QString UserCalendarFormatter::format(Instant t) const {
-    if (!d->format) return {};
-    icu::UnicodeString out;
-    d->format->format(udateFromInstant(t), out);
-    return fromIcu(out);
+    return formatWith(d->format.get(), t);
 }
 
 QString formatInUserCalendar(Instant t, const QString& pattern, const QString& zoneId) {
     return UserCalendarFormatter(pattern, zoneId).format(t);
+}
+
+struct UserStyleFormatter::Impl {
+    std::unique_ptr<icu::DateFormat> format;
+};
+
+UserStyleFormatter::UserStyleFormatter(FormatStyle date, FormatStyle time, const QString& zoneId)
+    : d(std::make_unique<Impl>()) {
+    using F = icu::DateFormat;
+    auto icuStyle = [](FormatStyle s) {
+        switch (s) {
+            case FormatStyle::none:
+                return F::kNone;
+            case FormatStyle::shortStyle:
+                return F::kShort;
+            case FormatStyle::medium:
+                return F::kMedium;
+            case FormatStyle::longStyle:
+                return F::kLong;
+            case FormatStyle::full:
+                return F::kFull;
+        }
+        return F::kNone;
+    };
+    d->format = inUserCalendar(std::unique_ptr<F>(F::createDateTimeInstance(icuStyle(date), icuStyle(time), localeFor({}))),
+                               zoneId);
+}
+
+UserStyleFormatter::~UserStyleFormatter() = default;
+
+QString UserStyleFormatter::format(Instant t) const {
+    return formatWith(d->format.get(), t);
+}
+
+QString formatInUserStyle(Instant t, FormatStyle date, FormatStyle time, const QString& zoneId) {
+    return UserStyleFormatter(date, time, zoneId).format(t);
 }
 
 QString dayString(Instant t, const QString& zoneId) {

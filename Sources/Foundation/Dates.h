@@ -20,6 +20,25 @@ QString format(Instant t, const QString& pattern, const QString& localeId, const
 // The same in the user's current locale with that locale's own calendar (a Buddhist year in th_TH).
 QString formatInUserCalendar(Instant t, const QString& pattern, const QString& zoneId = {});
 
+// The user's locale's own styles of date and time, in its calendar ("medium" and "short": in
+// en_GB "18 Dec 2026, 09:41"); the style none leaves that half out.
+enum class FormatStyle { none, shortStyle, medium, longStyle, full };
+QString formatInUserStyle(Instant t, FormatStyle date, FormatStyle time, const QString& zoneId = {});
+
+// formatInUserStyle made once and used for many instants.
+class UserStyleFormatter {
+public:
+    UserStyleFormatter(FormatStyle date, FormatStyle time, const QString& zoneId = {});
+    ~UserStyleFormatter();
+    UserStyleFormatter(const UserStyleFormatter&) = delete;
+    UserStyleFormatter& operator=(const UserStyleFormatter&) = delete;
+    QString format(Instant t) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 // formatInUserCalendar made once and used for many instants (empty text for a broken pattern).
 class UserCalendarFormatter {
 public:

@@ -6,6 +6,7 @@
     atspi.py APP names ROLE          prints the names of every ROLE, one a line
     atspi.py APP extents ROLE NAME   prints its frame on the screen: x y width height
     atspi.py APP showing ROLE        prints the names of every ROLE on screen now, one a line
+    atspi.py APP focused ROLE NAME   waits (5 s) until it has the keyboard focus
 
 ROLE is an AT-SPI role name ("push button", "heading"). Exits 1 when nothing matches.
 
@@ -42,6 +43,10 @@ def matching(app_name, role, name=None):
     # Names and states change under the tree; read them afresh, not from the client's cache.
     app.clear_cache()
     return [n for n in walk(app) if n.getRoleName() == role and (name is None or n.name == name)]
+
+
+def focused(node):
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
 
 
 def fail(message):
@@ -104,6 +109,8 @@ def main(argv):
     deadline = time.time() + 5
     while True:
         found = matching(app_name, role, name)
+        if command == "focused":
+            found = [n for n in found if focused(n)]
         if found or time.time() > deadline:
             break
         time.sleep(0.1)

@@ -138,6 +138,13 @@ struct QuickMenuWindowTest : test::CardSceneTest {
             QCoreApplication::sendEvent(window(), &move);
         }
     }
+    // Other test programs share the virtual display and its pointer, which can fold the notch:
+    // open again before a picture's next step.
+    void keepOpen() {
+        if (scene->viewModel().expanded()) return;
+        scene->setOpen(true);
+        settle();
+    }
     void release(QPoint at) { QTest::mouseRelease(window(), Qt::LeftButton, {}, at); }
 
     platform::FakeTextDragSource drags;
@@ -305,6 +312,7 @@ TEST_F(QuickMenuWindow, CustomOpensTheSheetWhoseFieldsTakeTheKeyboardAndReturnSe
 
 TEST_F(XvfbQuickMenuWindow, PicturesOfTheMenusAndTheSheet) {
     const BriefingItem passport(QStringLiteral("**Renew the passport** before the trip"));
+    keepOpen();
     QQuickItem* card = bulletCard(passport.id);
     const QPoint start = centreOf(card);
     QTest::mouseMove(window(), start);
@@ -322,6 +330,7 @@ TEST_F(XvfbQuickMenuWindow, PicturesOfTheMenusAndTheSheet) {
 
     store().setReminder(todo(QStringLiteral("Call the bank"))->id, runtime.now() + 7200, std::nullopt);
     settle();
+    keepOpen();
     QQuickItem* row = todoRow(QStringLiteral("Call the bank"));
     QTest::mouseClick(window(), Qt::RightButton, {}, centreOf(row));
     wait(1);

@@ -272,6 +272,7 @@ CardPopup {
                         implicitHeight: 22
                         Accessible.role: Accessible.Button
                         Accessible.name: String(day)
+                        Accessible.onPressAction: if (cell.selectable) popup.sheet.pickDay(cell.year, cell.month + 1, cell.day)
 
                         Rectangle {
                             anchors.centerIn: parent

@@ -125,6 +125,8 @@ bool QuickMenuState::isDestructive(int index) const {
 }
 
 void QuickMenuState::openFromHold() {
+    // Open already (the list's own press-and-hold may come first): the rows stay as they are.
+    if (m_open) return;
     if (m_kind == Kind::Todo) {
         m_mode = Mode::Remind;
         m_frames.clear();
@@ -136,7 +138,7 @@ void QuickMenuState::openFromHold() {
 }
 
 void QuickMenuState::openFromRightClick() {
-    if (m_kind != Kind::Todo) return;
+    if (m_kind != Kind::Todo || (m_open && m_mode == Mode::Actions)) return;
     m_mode = Mode::Actions;
     m_frames.clear();
     emit menuChanged();

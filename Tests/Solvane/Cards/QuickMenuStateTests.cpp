@@ -282,8 +282,12 @@ TEST_F(QuickMenuTest, TheCounterComesBackHoweverTheMenuCloses) {
 TEST_F(QuickMenuTest, OpeningAgainWhileOpenKeepsOnePairOfMonitors) {
     const int monitors = MouseMonitor::liveCount();
     todo->openFromRightClick();
+    layOut(*todo);
+    // A second hold signal (the list's own press-and-hold beside ours) changes nothing shown.
     todo->openFromHold();
     todo->openFromRightClick();
+    EXPECT_EQ(todo->mode(), QuickMenuState::Mode::Actions);
+    EXPECT_EQ(todo->rowFrames().size(), 4) << "the rows shown keep their frames";
     EXPECT_EQ(MouseMonitor::liveCount(), monitors + 2);
     EXPECT_EQ(vm->reminderUIOpen(), 1);
     todo->dismiss();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the quick menus in the real program, with xdotool's pointer. A right click on a
-# todo, "Remind me…" and "In 3 hours" store the reminder in todos.json; holding a bullet, dragging
+# todo, "Remind me…" and "In 3 hours" store the reminder in todos.json; holding that todo and
+# dragging onto "Tomorrow at 9:00" moves it to nine tomorrow; holding a bullet, dragging
 # onto "In 1 hour" and letting go makes a todo linked to it with the reminder; "Custom…" opens
 # the sheet, whose fields take the keyboard and whose "Set Reminder" stores the date picked;
 # Escape closes a menu. Pictures of each state are written to
@@ -28,9 +29,13 @@ centre() {
   read -r x y w h < <(atspi extents "$1" "$2") || return 1
   echo "$((x + w / 2)) $((y + h / 2))"
 }
-# A todo row, whichever role its row takes for a screen reader.
+# A todo row by its text (its name for a screen reader may go on with its state).
 todo_centre() {
-  centre "check box" "$1" 2>/dev/null || centre "list item" "$1"
+  local names name
+  names=$(atspi names "check box") || return 1
+  name=$(grep -- "^$1" <<<"$names" | head -1)
+  [[ -n $name ]] || return 1
+  centre "check box" "$name"
 }
 # One todo's member from todos.json, by its text ("" when absent).
 stored() {
@@ -96,6 +101,26 @@ wait_stored "Renew the passport" sourceItemKey || fail "no todo made from the bu
   || fail "the todo is not linked to the bullet: $(stored 'Renew the passport' sourceItemKey)"
 wait_stored "Renew the passport" remindAt || fail "the linked todo has no reminder"
 ahead "Renew the passport" 3600 || fail "the reminder is not an hour ahead"
+
+# Press and hold the same todo, drag onto "Tomorrow at 9:00", let go: nine tomorrow, local time.
+read -r x y < <(todo_centre "Call the bank")
+xdotool mousemove "$x" "$y"; sleep 0.3
+xdotool mousedown 1
+sleep 0.8
+atspi wait "menu item" "Tomorrow at 9:00" || { xdotool mouseup 1; fail "holding the todo opened no menu"; }
+sleep 0.5
+read -r mx my < <(centre "menu item" "Tomorrow at 9:00")
+for i in 1 2 3 4 5 6; do xdotool mousemove $((x + (mx - x) * i / 6)) $((y + (my - y) * i / 6)); sleep 0.05; done
+sleep 0.2
+xdotool mouseup 1
+for _ in $(seq 40); do ! ahead "Call the bank" 10800 && break; sleep 0.1; done
+/usr/bin/python3 -c '
+import datetime, sys
+at = datetime.datetime.fromtimestamp(float(sys.argv[1]) + 978307200)
+want = (datetime.date.today() + datetime.timedelta(days=1), 9, 0)
+sys.exit(0 if (at.date(), at.hour, at.minute) == want else 1)' "$(stored 'Call the bank' remindAt)" \
+  || fail "the held todo is not reminded tomorrow at nine: $(stored 'Call the bank' remindAt)"
+[[ $(stored "Call the bank" done) != True ]] || fail "the hold ticked the todo off"
 
 # Escape closes a menu: the panel took the keyboard when it opened.
 read -r x y < <(todo_centre "Water the plants")

@@ -12,7 +12,8 @@ Item {
     required property QtObject host
     required property int index
     required property string modelData
-    readonly property bool highlighted: menu.highlight === index || hover.hovered
+    // The menu's state may go first when the card goes away with the menu open.
+    readonly property bool highlighted: (menu !== null && menu.highlight === index) || hover.hovered
     property bool appeared: false
 
     objectName: "quickMenuRow"
@@ -25,7 +26,7 @@ Item {
     Accessible.onPressAction: row.menu.rowClicked(row.index)
 
     function reportFrame() {
-        if (visible && Window.window)
+        if (menu && visible && Window.window)
             menu.setRowFrame(index, mapToItem(null, 0, 0, width, height));
     }
 
@@ -49,7 +50,7 @@ Item {
         target: row.appeared ? 1 : 0
         response: 0.45
         dampingFraction: 0.7
-        delay: row.menu.appearDelay(row.index)
+        delay: row.menu ? row.menu.appearDelay(row.index) : 0
         epsilon: 0.002
     }
 
@@ -87,7 +88,7 @@ Item {
             width: parent.width - 16
             text: row.modelData
             size: 12.5
-            color: row.menu.isDestructive(row.index) ? Qt.rgba(ViewStyle.red.r, ViewStyle.red.g, ViewStyle.red.b, 0.9) : "white"
+            color: row.menu && row.menu.isDestructive(row.index) ? Qt.rgba(ViewStyle.red.r, ViewStyle.red.g, ViewStyle.red.b, 0.9) : "white"
             elide: Text.ElideRight
             Accessible.ignored: true
         }

@@ -52,10 +52,12 @@ Item {
     Accessible.onPressAction: row.toggle()
     Accessible.onToggleAction: row.toggle()
 
-    // The quick menu (made when first wanted): press and hold opens its reminders, a right click
+    // The quick menu (TodoRowQuickMenu, made over the body when first wanted): press and hold opens its reminders, a right click
     // its actions (the column's pointer reports both); "Edit…" starts the inline edit.
+    property QtObject quickMenu: null
     function quickMenuState() {
-        quickMenu.active = true
+        if (!quickMenu)
+            quickMenu = slot.kit.quickMenu.createObject(body, {row: row})
         return quickMenu.menu
     }
     onQuickMenuRequested: mode => {
@@ -73,11 +75,11 @@ Item {
             quickMenuState().hold.press(scenePos)
     }
     function holdMoved(scenePos) {
-        if (quickMenu.menu)
+        if (quickMenu)
             quickMenu.menu.hold.move(scenePos)
     }
     function holdReleased() {
-        if (quickMenu.menu)
+        if (quickMenu)
             quickMenu.menu.hold.release()
     }
 
@@ -104,45 +106,6 @@ Item {
             anchors.fill: parent
             sourceComponent: row.decorated && body.shown ? slot.kit.decorations : null
         }
-        // The quick menu, made on the row's first press or right click and kept from then on (a
-        // list of hundreds makes none): its state, the ring over the row, its popovers beside
-        // it (the column ends at the panel's right side, so they stand to the left).
-        Loader {
-            id: quickMenu
-
-            readonly property QuickMenuState menu: item ? item.menu : null
-
-            z: 1
-            anchors.fill: parent
-            active: false
-            sourceComponent: Item {
-                readonly property QuickMenuState menu: quick
-
-                QuickMenuState {
-                    id: quick
-
-                    environment: slot.environment
-                    todoID: row.todoID
-                    text: row.text
-                    prio: row.prio
-                    remindAt: row.remindAt
-                    onEditRequested: row.beginEdit()
-                }
-                Connections {
-                    target: quick.hold
-                    // The press became a hold: its release is no click on the row.
-                    function onHeld() {
-                        slot.column.pointerHeld(row.todoID)
-                    }
-                }
-                QuickMenuHost {
-                    environment: slot.environment
-                    menu: quick
-                    leading: true
-                }
-            }
-        }
-
         TodoCheckbox {
             id: check
             objectName: "todoCheckbox"

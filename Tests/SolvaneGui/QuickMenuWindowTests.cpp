@@ -312,6 +312,9 @@ TEST_F(QuickMenuWindow, CustomOpensTheSheetWhoseFieldsTakeTheKeyboardAndReturnSe
 
 TEST_F(XvfbQuickMenuWindow, PicturesOfTheMenusAndTheSheet) {
     const BriefingItem passport(QStringLiteral("**Renew the passport** before the trip"));
+    // As if another popover stood open: the real pointer, wherever other programs on the shared
+    // display leave it, does not fold the notch between the pictures.
+    scene->viewModel().setReminderUIOpen(1);
     keepOpen();
     QQuickItem* card = bulletCard(passport.id);
     const QPoint start = centreOf(card);

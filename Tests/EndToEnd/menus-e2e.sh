@@ -51,6 +51,23 @@ wait_stored() {
   echo "todos.json: $(cat "$todos" 2>/dev/null)"
   return 1
 }
+# Presses at x y, holds until the menu opens (pictures of the ring and the menu, named after
+# the card), drags in steps onto the row titled so and lets go there.
+hold_drag_release() {
+  local x=$1 y=$2 title=$3 card=$4 mx my
+  xdotool mousemove "$x" "$y"; sleep 0.3
+  xdotool mousedown 1
+  sleep 0.25
+  shoot "$card-hold-ring"
+  sleep 0.5
+  atspi wait "menu item" "$title" || { xdotool mouseup 1; fail "holding the $card opened no menu"; }
+  sleep 0.5
+  read -r mx my < <(centre "menu item" "$title")
+  for i in 1 2 3 4 5 6; do xdotool mousemove $((x + (mx - x) * i / 6)) $((y + (my - y) * i / 6)); sleep 0.05; done
+  sleep 0.2
+  shoot "$card-menu-drag"
+  xdotool mouseup 1
+}
 now_ref() { /usr/bin/python3 -c 'import time; print(time.time() - 978307200)'; }
 # Whether remindAt of the todo lies about the given seconds ahead of now (within a minute).
 ahead() {
@@ -84,18 +101,7 @@ ahead "Call the bank" 10800 || fail "the reminder is not three hours ahead: $(st
 
 # Press and hold a bullet, drag onto "In 1 hour", let go.
 read -r x y < <(centre "list item" "Renew the passport before the trip") || fail "no bullet: $(atspi names 'list item')"
-xdotool mousemove "$x" "$y"; sleep 0.3
-xdotool mousedown 1
-sleep 0.25
-shoot bullet-hold-ring
-sleep 0.5
-atspi wait "menu item" "In 1 hour" || { xdotool mouseup 1; fail "holding the bullet opened no menu"; }
-sleep 0.5
-read -r mx my < <(centre "menu item" "In 1 hour")
-for i in 1 2 3 4 5 6; do xdotool mousemove $((x + (mx - x) * i / 6)) $((y + (my - y) * i / 6)); sleep 0.05; done
-sleep 0.2
-shoot bullet-menu-drag
-xdotool mouseup 1
+hold_drag_release "$x" "$y" "In 1 hour" bullet
 wait_stored "Renew the passport" sourceItemKey || fail "no todo made from the bullet"
 [[ $(stored "Renew the passport" sourceItemKey) == renew-the-passport-before-the-trip ]] \
   || fail "the todo is not linked to the bullet: $(stored 'Renew the passport' sourceItemKey)"
@@ -104,15 +110,7 @@ ahead "Renew the passport" 3600 || fail "the reminder is not an hour ahead"
 
 # Press and hold the same todo, drag onto "Tomorrow at 9:00", let go: nine tomorrow, local time.
 read -r x y < <(todo_centre "Call the bank")
-xdotool mousemove "$x" "$y"; sleep 0.3
-xdotool mousedown 1
-sleep 0.8
-atspi wait "menu item" "Tomorrow at 9:00" || { xdotool mouseup 1; fail "holding the todo opened no menu"; }
-sleep 0.5
-read -r mx my < <(centre "menu item" "Tomorrow at 9:00")
-for i in 1 2 3 4 5 6; do xdotool mousemove $((x + (mx - x) * i / 6)) $((y + (my - y) * i / 6)); sleep 0.05; done
-sleep 0.2
-xdotool mouseup 1
+hold_drag_release "$x" "$y" "Tomorrow at 9:00" todo
 for _ in $(seq 40); do ! ahead "Call the bank" 10800 && break; sleep 0.1; done
 /usr/bin/python3 -c '
 import datetime, sys
@@ -152,7 +150,6 @@ read -r dx dy < <(centre "push button" "When $(atspi names 'push button' | sed -
 if [[ -n ${dx:-} ]]; then
   xdotool mousemove "$dx" "$dy"; sleep 0.2; xdotool click 1; sleep 0.4
   shoot reminder-sheet-calendar
-  report > "$pictures/report-with-calendar.json" || true
   xdotool click 1; sleep 0.3
 fi
 read -r x y < <(centre "push button" "Set Reminder"); xdotool mousemove "$x" "$y"; sleep 0.2; xdotool click 1

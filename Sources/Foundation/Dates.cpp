@@ -259,6 +259,32 @@ std::optional<Instant> addComponents(Instant t, int years, int months, int days,
     return instantFromUDate(out + fraction);
 }
 
+std::optional<Instant> nextDayAt(Instant t, int hour, int minute, const QString& zoneId) {
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return std::nullopt;
+    auto cal = userCalendar(zoneId);
+    if (!cal) return std::nullopt;
+    cal->setLenient(true);
+    cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+    cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    UErrorCode status = U_ZERO_ERROR;
+    cal->setTime(std::floor(udateFromInstant(t)), status);
+    // The start of today, one day on by the calendar, then the time of day on that day: a day of
+    // 23 or 25 hours between the two changes nothing, and no skipped hour pushes the date on.
+    cal->set(UCAL_HOUR_OF_DAY, 0);
+    cal->set(UCAL_MINUTE, 0);
+    cal->set(UCAL_SECOND, 0);
+    cal->set(UCAL_MILLISECOND, 0);
+    cal->getTime(status);
+    cal->add(UCAL_DATE, 1, status);
+    cal->set(UCAL_HOUR_OF_DAY, hour);
+    cal->set(UCAL_MINUTE, minute);
+    cal->set(UCAL_SECOND, 0);
+    cal->set(UCAL_MILLISECOND, 0);
+    const UDate out = cal->getTime(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return instantFromUDate(out);
+}
+
 std::optional<Instant> addDays(Instant t, int days, const QString& zoneId) {
     return addComponents(t, 0, 0, days, 0, 0, 0, zoneId);
 }

@@ -71,6 +71,11 @@ std::optional<Instant> addDays(Instant t, int days, const QString& zoneId = {});
 std::optional<Instant> addComponents(Instant t, int years, int months, int days, int hours, int minutes, int seconds,
                                      const QString& zoneId = {});
 
+// The next calendar day after the one holding t, at hour:minute:00 local time (the user's
+// calendar). Where that time does not exist on that day (a clock change skips it), the first
+// time after the gap; where it happens twice, its first occurrence.
+std::optional<Instant> nextDayAt(Instant t, int hour, int minute, const QString& zoneId = {});
+
 // Local date-time components of t.
 struct Components {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;

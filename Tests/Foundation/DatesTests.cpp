@@ -65,6 +65,49 @@ TEST(Dates, CalendarArithmeticKeepsTheTimeOfDayAcrossClockChanges) {
     EXPECT_NEAR(c.fraction, 0.25, 1e-6);
 }
 
+TEST(Dates, NextDayAtIsTheFollowingCalendarDayAtThatWallTime) {
+    struct Case {
+        const char* zone;
+        const char* now;     // local wall time
+        int hour, minute;
+        const char* wanted;  // local wall time
+        double hoursLater;   // wanted - now, as elapsed time
+    };
+    static constexpr std::array cases{
+        // Before nine today: still the next day, not today.
+        Case{"Europe/Berlin", "2026-06-03 08:00", 9, 0, "2026-06-04 09:00", 25},
+        Case{"Europe/Berlin", "2026-06-03 23:59", 9, 0, "2026-06-04 09:00", 9 + 1 / 60.0},
+        // The eve of the spring change: the night is an hour short.
+        Case{"Europe/Berlin", "2026-03-28 23:30", 9, 0, "2026-03-29 09:00", 8.5},
+        // The eve of the autumn change: an hour longer.
+        Case{"Europe/Berlin", "2026-10-24 20:00", 9, 0, "2026-10-25 09:00", 14},
+        // A wall time the change skips: the first time after the gap.
+        Case{"Europe/Berlin", "2026-03-28 12:00", 2, 30, "2026-03-29 03:00", 14},
+        // A wall time that happens twice: its first time.
+        Case{"Europe/Berlin", "2026-10-24 12:00", 2, 30, "2026-10-25 02:30", 14.5},
+        // A day whose midnight is skipped still counts from its first instant.
+        Case{"America/Sao_Paulo", "2018-11-03 10:00", 9, 0, "2018-11-04 09:00", 22},
+        Case{"America/Sao_Paulo", "2018-11-04 01:30", 9, 0, "2018-11-05 09:00", 31.5},
+        // The end of a month and a year.
+        Case{"Europe/Berlin", "2026-12-31 18:00", 9, 0, "2027-01-01 09:00", 15},
+    };
+    const QString pattern = QStringLiteral("yyyy-MM-dd HH:mm");
+    const QString posix = QStringLiteral("en_US_POSIX");
+    for (const Case& c : cases) {
+        const QString zone = QString::fromLatin1(c.zone);
+        const QString local = QString::fromLatin1(c.now);
+        const auto now = instantFromLocal(local.mid(0, 4).toInt(), local.mid(5, 2).toInt(), local.mid(8, 2).toInt(),
+                                          local.mid(11, 2).toInt(), local.mid(14, 2).toInt(), 0, zone);
+        ASSERT_TRUE(now) << c.now;
+        const auto next = nextDayAt(*now, c.hour, c.minute, zone);
+        ASSERT_TRUE(next) << c.now;
+        EXPECT_EQ(format(*next, pattern, posix, zone), QString::fromLatin1(c.wanted)) << c.zone << " " << c.now;
+        EXPECT_NEAR(*next - *now, c.hoursLater * 3600, 1e-6) << c.zone << " " << c.now;
+    }
+    EXPECT_EQ(nextDayAt(0, 24, 0), std::nullopt);
+    EXPECT_EQ(nextDayAt(0, 9, 60), std::nullopt);
+}
+
 TEST(Dates, Iso8601InUtcWithWholeSeconds) {
     EXPECT_EQ(iso8601UTC(kJune2Berlin + 0.75), QStringLiteral("2025-06-01T22:00:00Z"));
     EXPECT_EQ(iso8601UTC(0), QStringLiteral("2001-01-01T00:00:00Z"));

@@ -83,3 +83,57 @@ TEST_F(AnimatedValueTest, EaseOutArrivesAtItsDuration) {
     EXPECT_EQ(value.value(), 0);
     EXPECT_FALSE(value.isAnimating());
 }
+
+TEST_F(AnimatedValueTest, ALinearCurveCoversEqualDistancesInEqualTimes) {
+    AnimationTransaction::withAnimation(Animation::linear(0.45), [&] { value.setTarget(0); });
+    for (double t : {0.0, 0.09, 0.225, 0.36}) {
+        at(t);
+        EXPECT_NEAR(value.value(), 200 * (1 - t / 0.45), 1e-9) << t;
+    }
+    at(0.45);
+    EXPECT_EQ(value.value(), 0);
+    EXPECT_FALSE(value.isAnimating());
+}
+
+TEST_F(AnimatedValueTest, ADelayedCurveHoldsStillUntilItsDelayIsOver) {
+    AnimationTransaction::withAnimation(Animation::easeOut(0.3).delayed(0.2), [&] { value.setTarget(0); });
+    at(0.1);
+    EXPECT_EQ(value.value(), 200);
+    EXPECT_TRUE(value.isAnimating());
+    at(0.2);
+    EXPECT_EQ(value.value(), 200);
+    at(0.3);
+    EXPECT_LT(value.value(), 200);
+    EXPECT_GT(value.value(), 0);
+    at(0.5);
+    EXPECT_EQ(value.value(), 0);
+    EXPECT_FALSE(value.isAnimating());
+}
+
+TEST_F(AnimatedValueTest, AFixedSpringWithADelayStartsFromRestAtItsTime) {
+    value.setResponse(0.45);
+    value.setDampingFraction(0.7);
+    value.setDelay(0.11);
+    value.setTarget(0);
+    EXPECT_EQ(value.lastAnimation(), Animation::fromSpring({0.45, 0.7}).delayed(0.11));
+    at(0.1);
+    EXPECT_EQ(value.value(), 200);
+    EXPECT_EQ(value.velocity(), 0);
+    // The first frame after the delay comes late: the spring keeps the timing it would have had.
+    at(0.2);
+    const Spring s{0.45, 0.7};
+    EXPECT_NEAR(value.value(), s.evaluate({200, 0}, 0.2 - 0.11).displacement, 1e-9);
+    at(3);
+    EXPECT_EQ(value.value(), 0);
+    EXPECT_FALSE(value.isAnimating());
+}
+
+TEST_F(AnimatedValueTest, ACurveCutShortBySpringStartsTheSpringWhereTheCurveWas) {
+    AnimationTransaction::withAnimation(Animation::linear(0.4), [&] { value.setTarget(0); });
+    at(0.2);
+    EXPECT_NEAR(value.value(), 100, 1e-9);
+    AnimationTransaction::withAnimation(Animation::fromSpring(Spring::open()), [&] { value.setTarget(200); });
+    EXPECT_NEAR(value.value(), 100, 1e-9);
+    at(0.2 + 1e-6);
+    EXPECT_NEAR(value.value(), 100, 0.01);
+}

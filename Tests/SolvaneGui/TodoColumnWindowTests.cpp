@@ -408,6 +408,9 @@ TEST_F(TodoWindow, TheBellAndTheChipAreButtonsOfTheirOwnAndTheNotchStaysOpenWhen
 
 TEST_F(XvfbTodoWindow, PicturesOfTheTodoColumn) {
     makeWith({});
+    // As if a popover stood open: the real pointer, wherever other programs on the shared display
+    // leave it, does not fold the notch between the pictures.
+    scene->viewModel().setReminderUIOpen(1);
     shoot(QStringLiteral("todos-empty"));
 
     store().add(QStringLiteral("Call Ana about the launch date"));

@@ -66,6 +66,14 @@ public:
     static Briefing brief(const QString& day, const QString& title, const QString& markdown) {
         return {day + QStringLiteral(".md"), *dates::parseDay(day), title, markdown};
     }
+    // The meeting watcher's first sync asked for notification permission at start: answered, and
+    // the question open again (never asked) for the test to go on from, with no calls logged.
+    void reopenNotificationPermission() {
+        if (integrations.notifications.isPromptShowing()) integrations.notifications.answerPrompt(true);
+        runtime.runUntilIdle();
+        integrations.notifications.status = platform::AuthorizationStatus::NotDetermined;
+        integrations.notifications.clearCalls();
+    }
     // With real stores only.
     ItemFlagStore& flags() { return *environment->flagStore(); }
     TodoStore& todos() { return *environment->todoStore(); }

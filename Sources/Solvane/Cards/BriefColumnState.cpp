@@ -5,6 +5,7 @@
 #include "MorvelleCore/Flags/ItemFlagStore.h"
 #include "Solvane/Cards/InlineMarkdown.h"
 #include "Solvane/Cards/Recap.h"
+#include "Solvane/Cards/ReminderChoices.h"
 #include "Solvane/Integrations/MeetingWatcher.h"
 #include "Solvane/Motion/AnimationTransaction.h"
 #include "Solvane/Panel/NotchEnvironment.h"
@@ -308,8 +309,7 @@ void BriefColumnState::addBulletToTodos(const QString& key, const QString& markd
     if (!todos) return;
     const BriefingItem item = itemOf(key, markdown);
     const bool prio = env->flagStore() && env->flagStore()->isPrio(key);
-    AnimationTransaction::withAnimation(Animation::fromSpring(Spring::undo()),
-                                        [&] { todos->addLinked(item.suggestedTodoText(), item.id, prio); });
+    reminders::addLinkedTodo(*todos, item, prio);
 }
 
 QString BriefColumnState::dragPayload(const QString& key, const QString& markdown) const {

@@ -13,6 +13,8 @@ T.Popup {
     id: popup
 
     required property NotchEnvironment environment
+    // Whether it counts in reminderUIOpen itself (false: its owner's C++ state counts it).
+    property bool counted: true
 
     x: parent ? parent.width + 8 : 0
     y: parent ? Math.round((parent.height - height) / 2) : 0
@@ -35,6 +37,6 @@ T.Popup {
 
     ReminderUIGuard {
         environment: popup.environment
-        open: popup.visible
+        open: popup.visible && popup.counted
     }
 }

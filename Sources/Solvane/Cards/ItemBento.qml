@@ -5,8 +5,9 @@ import Solvane
 // The card of one bullet: its text without the Join link (struck through and dimmed when
 // cleared), the Join capsule of a meeting link, the PRIO fill, border and bar. It follows a
 // two-finger swipe while hovered and shows behind it what letting go will do; right-click for
-// "Copy" and "Add to Todos"; dragged, it carries the bullet to the todo list. Every value comes
-// from the row of its bullet and the brief column's swipe coordinator.
+// "Copy" and "Add to Todos"; dragged, it carries the bullet to the todo list; held, it opens its
+// reminder menu (which adds the bullet to the todos). Every value comes from the row of its
+// bullet, the brief column's swipe coordinator and its quick menu's state.
 Item {
     id: root
 
@@ -22,9 +23,7 @@ Item {
     required property bool join
     required property bool imminent
 
-    // A hold of 0.45 s (the quick menus take it from here) and the progress of their hold ring.
-    signal held()
-    property real holdProgress: 0
+    readonly property QuickMenuState quickMenu: quick
 
     readonly property ItemSwipeCoordinator swipe: column.swipe
     readonly property real xOffset: BriefLook.xOffset(key, swipe.hovered, swipe.hoveredKey, swipe.swipeX)
@@ -157,11 +156,9 @@ Item {
             url: root.joinUrl
             imminent: root.imminent
         }
-        // The hold ring of the quick menus stands here, over the card.
-        Item {
-            id: holdRing
-            anchors.centerIn: parent
-            visible: root.holdProgress > 0.01
+        QuickMenuHost {
+            environment: root.environment
+            menu: quick
         }
     }
 
@@ -175,15 +172,25 @@ Item {
         gesturePolicy: TapHandler.WithinBounds
         onTapped: menu.popup()
     }
-    TapHandler {
-        longPressThreshold: 0.45
-        dragThreshold: 8
-        onLongPressed: root.held()
+    // The press and hold that opens the reminder menu; it only watches, so drags still start.
+    PointHandler {
+        acceptedButtons: Qt.LeftButton
+        onActiveChanged: active && (point.pressedButtons & Qt.LeftButton) ? quick.hold.press(point.scenePressPosition)
+                                                                          : quick.hold.release()
+        onPointChanged: if (active) quick.hold.move(point.scenePosition)
     }
     DragOut {
         onStarted: root.column.startBulletDrag(root, root.key, root.markdown)
     }
 
+    QuickMenuState {
+        id: quick
+
+        environment: root.environment
+        kind: QuickMenuState.Bullet
+        itemKey: root.key
+        markdown: root.markdown
+    }
     CardMenu {
         id: menu
 

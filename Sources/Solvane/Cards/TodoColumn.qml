@@ -122,6 +122,8 @@ Item {
                     preventStealing: true
                     pressAndHoldInterval: 450
                     property string pressedID
+                    // The row under the press, which runs the hold of its quick menu.
+                    property Item pressedRow
 
                     function rowAt(x, y) {
                         const r = rows.childAt(x, y)
@@ -137,13 +139,22 @@ Item {
                             return
                         }
                         pressedID = r.rowState.todoID
-                        if (mouse.button === Qt.RightButton)
+                        pressedRow = r
+                        if (mouse.button === Qt.RightButton) {
                             r.quickMenuRequested("actions")
-                        else
+                        } else {
                             todoState.pointerPressed(pressedID, scenePoint(mouse))
+                            r.holdPressed(scenePoint(mouse))
+                        }
                     }
-                    onPositionChanged: mouse => todoState.pointerMoved(pressedID, scenePoint(mouse))
+                    onPositionChanged: mouse => {
+                        todoState.pointerMoved(pressedID, scenePoint(mouse))
+                        if (pressedRow)
+                            pressedRow.holdMoved(scenePoint(mouse))
+                    }
                     onReleased: mouse => {
+                        if (pressedRow)
+                            pressedRow.holdReleased()
                         if (mouse.button === Qt.LeftButton && todoState.pointerReleased(pressedID, scenePoint(mouse)))
                             todoState.toggleRow(pressedID)
                     }
@@ -155,7 +166,11 @@ Item {
                         if (r)
                             r.quickMenuRequested("remind")
                     }
-                    onCanceled: todoState.pointerCanceled(pressedID)
+                    onCanceled: {
+                        if (pressedRow)
+                            pressedRow.holdReleased()
+                        todoState.pointerCanceled(pressedID)
+                    }
 
                     // Hover for the whole list (the rows keep none of their own: a hover handler
                     // that goes away while hovered takes the panel's hover with it in Qt 6.4,

@@ -52,6 +52,37 @@ Item {
     Accessible.onPressAction: row.toggle()
     Accessible.onToggleAction: row.toggle()
 
+    // The quick menu (TodoRowQuickMenu, made over the body when first wanted): press and hold opens its reminders, a right click
+    // its actions (the column's pointer reports both); "Edit…" starts the inline edit.
+    property QtObject quickMenu: null
+    function quickMenuState() {
+        if (!quickMenu)
+            quickMenu = slot.kit.quickMenu.createObject(body, {row: row})
+        return quickMenu.menu
+    }
+    onQuickMenuRequested: mode => {
+        if (slot.ghost)
+            return
+        const menu = quickMenuState()
+        if (mode === "actions")
+            menu.openFromRightClick()
+        else if (!menu.open)
+            menu.openFromHold()
+    }
+    // The left button on the row, from the column's pointer: the hold and its ring.
+    function holdPressed(scenePos) {
+        if (!slot.ghost)
+            quickMenuState().hold.press(scenePos)
+    }
+    function holdMoved(scenePos) {
+        if (quickMenu)
+            quickMenu.menu.hold.move(scenePos)
+    }
+    function holdReleased() {
+        if (quickMenu)
+            quickMenu.menu.hold.release()
+    }
+
     TodoRowState {
         id: row
         environment: slot.environment

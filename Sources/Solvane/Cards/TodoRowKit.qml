@@ -8,6 +8,9 @@ QtObject {
     readonly property Component decorations: Component {
         TodoRowDecorations {}
     }
+    readonly property Component quickMenu: Component {
+        TodoRowQuickMenu {}
+    }
     readonly property Component hint: Component {
         TodoRowHint {}
     }

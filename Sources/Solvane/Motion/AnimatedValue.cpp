@@ -27,6 +27,9 @@ private:
 
 namespace {
 
+// Instants are seconds since 2001: a curve's end, reached by adding, may land a hair short.
+constexpr double kTimeSlack = 1e-9;
+
 // The ease-out timing curve, a cubic Bézier through (0, 0), (0, 0), (0.58, 1), (1, 1): the
 // progress at a fraction x of the duration.
 double easeOutProgress(double x) {
@@ -92,11 +95,17 @@ void AnimatedValue::setDampingFraction(double dampingFraction) {
     emit springChanged();
 }
 
+void AnimatedValue::setDelay(double delay) {
+    if (delay == m_fixedDelay) return;
+    m_fixedDelay = delay;
+    emit springChanged();
+}
+
 void AnimatedValue::setTarget(double target) {
     if (m_creating)
         jumpTo(target);
     else if (m_fixedSpring.response > 0)
-        setTarget(target, Animation::fromSpring(m_fixedSpring));
+        setTarget(target, Animation::fromSpring(m_fixedSpring).delayed(m_fixedDelay));
     else
         setTarget(target, AnimationTransaction::current());
 }
@@ -107,7 +116,8 @@ void AnimatedValue::setTarget(double target, const std::optional<Animation>& ani
     m_lastAnimation = animation;
     if (!animation) {
         m_target = target;
-        m_easeOut.reset();
+        m_timed.reset();
+        m_delayedSpring.reset();
         m_spring.setValue(target);
         emit targetChanged();
         setAnimating(false);
@@ -115,15 +125,21 @@ void AnimatedValue::setTarget(double target, const std::optional<Animation>& ani
         return;
     }
     const double from = valueAt(now);
+    const double delay = std::max(0.0, animation->delay);
     if (animation->curve == Animation::Curve::spring) {
-        if (m_easeOut) {
-            // A spring after an ease-out starts where the curve is, from rest.
-            m_easeOut.reset();
+        if (m_timed || m_delayedSpring || delay > 0) {
+            // A spring after a curve or a wait starts where the value is, from rest.
+            m_timed.reset();
+            m_delayedSpring.reset();
             m_spring.setValue(from);
         }
-        m_spring.animateTo(target, animation->spring);
+        if (delay > 0)
+            m_delayedSpring = DelayedSpring{animation->spring, now + delay};
+        else
+            m_spring.animateTo(target, animation->spring);
     } else {
-        m_easeOut = EaseOut{from, now, animation->duration};
+        m_delayedSpring.reset();
+        m_timed = Timed{from, now + delay, animation->duration, animation->curve == Animation::Curve::linear};
         m_spring.setValue(target);
     }
     m_target = target;
@@ -134,7 +150,8 @@ void AnimatedValue::setTarget(double target, const std::optional<Animation>& ani
 
 void AnimatedValue::jumpTo(double value) {
     m_lastAnimation.reset();
-    m_easeOut.reset();
+    m_timed.reset();
+    m_delayedSpring.reset();
     m_spring.setValue(value);
     const bool retarget = value != m_target;
     m_target = value;
@@ -144,17 +161,20 @@ void AnimatedValue::jumpTo(double value) {
 }
 
 double AnimatedValue::valueAt(Instant now) const {
-    if (m_easeOut) {
-        if (m_easeOut->duration <= 0) return m_target;
-        const double p = easeOutProgress((now - m_easeOut->startedAt) / m_easeOut->duration);
-        return m_easeOut->from + (m_target - m_easeOut->from) * p;
+    if (m_timed) {
+        const double elapsed = now - m_timed->startedAt;
+        if (elapsed < 0) return m_timed->from;
+        if (m_timed->duration <= 0) return m_target;
+        const double x = elapsed / m_timed->duration;
+        const double p = m_timed->linear ? std::clamp(x, 0.0, 1.0) : easeOutProgress(x);
+        return m_timed->from + (m_target - m_timed->from) * p;
     }
     return m_spring.value();
 }
 
 double AnimatedValue::velocity() const {
-    if (!m_animating) return 0;
-    if (m_easeOut) {
+    if (!m_animating || m_delayedSpring) return 0;
+    if (m_timed) {
         const Instant now = m_clock.now();
         constexpr double h = 1e-4;
         return (valueAt(now + h) - valueAt(now)) / h;
@@ -165,13 +185,19 @@ double AnimatedValue::velocity() const {
 void AnimatedValue::tick() {
     if (!m_animating) return;
     const Instant now = m_clock.now();
+    if (m_delayedSpring && now >= m_delayedSpring->startsAt) {
+        m_spring.animateFromRest(m_target, m_delayedSpring->spring, m_delayedSpring->startsAt);
+        m_delayedSpring.reset();
+    }
     bool settled;
-    if (m_easeOut)
-        settled = now - m_easeOut->startedAt >= m_easeOut->duration;
+    if (m_delayedSpring)
+        settled = false;
+    else if (m_timed)
+        settled = now - m_timed->startedAt >= m_timed->duration - kTimeSlack;
     else
         settled = m_spring.isSettled(m_epsilon);
     if (settled) {
-        m_easeOut.reset();
+        m_timed.reset();
         m_spring.setValue(m_target);
         setAnimating(false);
         setValue(m_target);

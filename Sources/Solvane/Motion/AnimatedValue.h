@@ -22,7 +22,8 @@ class FrameDriver;
 // the value has settled nothing runs at all.
 //
 // In QML: AnimatedValue { target: open ? 720 : 200 } and bind to its value. response above 0
-// fixes the spring for every change, whatever the transaction says. Made in QML, it starts at
+// fixes the spring for every change, whatever the transaction says (delay holds each change
+// back that long). Made in QML, it starts at
 // its first target: nothing animates into the value a view appears with.
 class AnimatedValue : public QObject, public QQmlParserStatus {
     Q_OBJECT
@@ -34,6 +35,8 @@ class AnimatedValue : public QObject, public QQmlParserStatus {
     Q_PROPERTY(double epsilon READ epsilon WRITE setEpsilon NOTIFY epsilonChanged)
     Q_PROPERTY(double response READ response WRITE setResponse NOTIFY springChanged)
     Q_PROPERTY(double dampingFraction READ dampingFraction WRITE setDampingFraction NOTIFY springChanged)
+    // Seconds the fixed spring waits before each change moves (0: none).
+    Q_PROPERTY(double delay READ delay WRITE setDelay NOTIFY springChanged)
 
 public:
     // On the shared runtime's clock, starting at 0.
@@ -51,6 +54,8 @@ public:
     double dampingFraction() const { return m_fixedSpring.dampingFraction; }
     void setResponse(double response);
     void setDampingFraction(double dampingFraction);
+    double delay() const { return m_fixedDelay; }
+    void setDelay(double delay);
 
     // With the fixed spring if there is one, else AnimationTransaction::current().
     void setTarget(double target);
@@ -79,10 +84,17 @@ signals:
     void springChanged();
 
 private:
-    struct EaseOut {
+    // An ease-out or linear curve; startedAt is after the delay.
+    struct Timed {
         double from = 0;
         Instant startedAt = 0;
         double duration = 0;
+        bool linear = false;
+    };
+    // A spring that starts once its delay is over; the value holds still until then.
+    struct DelayedSpring {
+        Spring spring;
+        Instant startsAt = 0;
     };
     double valueAt(Instant now) const;
     void setAnimating(bool on);
@@ -93,8 +105,10 @@ private:
     double m_value;
     double m_epsilon;
     SpringAnimator m_spring;
-    std::optional<EaseOut> m_easeOut;
+    std::optional<Timed> m_timed;
+    std::optional<DelayedSpring> m_delayedSpring;
     Spring m_fixedSpring{0, Spring{}.dampingFraction};  // used when its response is above 0
+    double m_fixedDelay = 0;
     std::optional<Animation> m_lastAnimation;
     bool m_animating = false;
     bool m_creating = false;  // between classBegin and componentComplete

@@ -10,24 +10,33 @@
 
 namespace morvelle {
 
-// How a change of state moves on screen: along a spring, or an ease-out curve of fixed length.
+// How a change of state moves on screen: along a spring, or an ease-out or linear curve of
+// fixed length, optionally after a delay.
 class Animation {
     Q_GADGET
     Q_PROPERTY(Curve curve MEMBER curve)
     Q_PROPERTY(double response READ response)
     Q_PROPERTY(double dampingFraction READ dampingFraction)
     Q_PROPERTY(double duration MEMBER duration)
+    Q_PROPERTY(double delay MEMBER delay)
 
 public:
-    enum class Curve { spring, easeOut };
+    enum class Curve { spring, easeOut, linear };
     Q_ENUM(Curve)
 
     Curve curve = Curve::spring;
     Spring spring;
-    double duration = 0;  // seconds, ease-out only
+    double duration = 0;  // seconds, ease-out and linear only
+    double delay = 0;     // seconds the value holds still before it moves
 
-    static Animation fromSpring(const Spring& s) { return {Curve::spring, s, 0}; }
-    static Animation easeOut(double seconds) { return {Curve::easeOut, {}, seconds}; }
+    static Animation fromSpring(const Spring& s) { return {Curve::spring, s, 0, 0}; }
+    static Animation easeOut(double seconds) { return {Curve::easeOut, {}, seconds, 0}; }
+    static Animation linear(double seconds) { return {Curve::linear, {}, seconds, 0}; }
+    Animation delayed(double seconds) const {
+        Animation a = *this;
+        a.delay = seconds;
+        return a;
+    }
 
     double response() const { return spring.response; }
     double dampingFraction() const { return spring.dampingFraction; }

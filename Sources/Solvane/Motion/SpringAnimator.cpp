@@ -19,6 +19,14 @@ void SpringAnimator::animateTo(double target, const Spring& spring) {
     m_target = target;
 }
 
+void SpringAnimator::animateFromRest(double target, const Spring& spring, Instant startedAt) {
+    const double position = value();
+    m_startedAt = startedAt;
+    m_spring = spring;
+    m_start = {position - target, 0};
+    m_target = target;
+}
+
 Spring::State SpringAnimator::stateNow() const {
     if (m_start.displacement == 0 && m_start.velocity == 0) return {};
     return m_spring.evaluate(m_start, m_clock.now() - m_startedAt);

@@ -16,6 +16,9 @@ public:
     void setValue(double value);
     // Moves toward target with the spring, starting from where the value is now and how fast it moves.
     void animateTo(double target, const Spring& spring);
+    // From rest where the value stands, as if the move had started at startedAt (a delayed start
+    // keeps its timing whenever the first frame after it comes).
+    void animateFromRest(double target, const Spring& spring, Instant startedAt);
 
     double value() const;
     double velocity() const;

@@ -1,0 +1,12 @@
+// Writes the whole X screen to a PNG, for the end-to-end scripts' pictures of what a user sees.
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    if (argc < 2) return 2;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return 1;
+    return screen->grabWindow(0).save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}

@@ -28,4 +28,11 @@ void CardState::detach() {
     m_connections.clear();
 }
 
+std::optional<Instant> instantFromQml(const QVariant& value) {
+    bool ok = false;
+    const double t = value.toDouble(&ok);
+    if (!value.isValid() || value.isNull() || !ok) return std::nullopt;
+    return t;
+}
+
 }  // namespace morvelle

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "Foundation/Instant.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
+
+#include <optional>
 
 namespace morvelle {
 
@@ -48,5 +53,8 @@ private:
     QPointer<NotchEnvironment> m_environment;
     QList<QMetaObject::Connection> m_connections;
 };
+
+// An instant handed over from QML, where null and undefined mean none.
+std::optional<Instant> instantFromQml(const QVariant& value);
 
 }  // namespace morvelle

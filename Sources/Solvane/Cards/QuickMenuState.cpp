@@ -92,9 +92,7 @@ QVariant QuickMenuState::remindAtValue() const {
 }
 
 void QuickMenuState::setRemindAt(const QVariant& value) {
-    bool ok = false;
-    const double t = value.toDouble(&ok);
-    const std::optional<Instant> at = value.isValid() && !value.isNull() && ok ? std::optional(t) : std::nullopt;
+    const std::optional<Instant> at = instantFromQml(value);
     if (at == m_remindAt) return;
     m_remindAt = at;
     emit inputChanged();

@@ -31,13 +31,6 @@ QColor withAlpha(QColor c, double alpha) {
     return c;
 }
 
-std::optional<Instant> instantOf(const QVariant& v) {
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!v.isValid() || v.isNull() || !ok) return std::nullopt;
-    return d;
-}
-
 std::optional<QString> textOf(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return std::nullopt;
     return v.toString();
@@ -175,7 +168,7 @@ QVariant TodoRowState::remindAtValue() const {
 }
 
 void TodoRowState::setRemindAt(const QVariant& value) {
-    const std::optional<Instant> v = instantOf(value);
+    const std::optional<Instant> v = instantFromQml(value);
     if (v == m_remindAt) return;
     m_remindAt = v;
     inputsChanged(true);

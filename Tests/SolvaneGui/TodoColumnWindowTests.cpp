@@ -52,9 +52,20 @@ struct TodoWindowTest : test::CardSceneTest {
     }
     void settle() {
         scene->settle(runtime);
-        // The list's own transitions run on Qt's clock.
+        // The list's own transitions run on Qt's clock, slower in a sanitizer build or a busy
+        // machine: wait until its rows stand still.
         QTest::qWait(350);
+        for (int i = 0; i < 60; ++i) {
+            const QList<QPointF> before = rowPositions();
+            QTest::qWait(50);
+            if (rowPositions() == before) break;
+        }
         scene->settle(runtime);
+    }
+    QList<QPointF> rowPositions() {
+        QList<QPointF> out;
+        for (QQuickItem* r : rows()) out.append(r->position());
+        return out;
     }
     TodoStore& store() { return *scene->environment().todoStore(); }
     TodoColumnState* columnState() {

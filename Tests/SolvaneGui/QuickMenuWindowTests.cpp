@@ -7,6 +7,7 @@
 #include "SolvaneGui/CardSceneTest.h"
 #include "Support/Doubles/FakeTextDragSource.h"
 #include "Support/Doubles/FakeUserNotificationCenter.h"
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,13 @@ struct QuickMenuWindowTest : test::CardSceneTest {
     }
     void settle() {
         scene->settle(runtime);
-        QTest::qWait(300);  // the list's own transitions run on Qt's clock
+        // The list's own transitions run on Qt's clock: wait until the rows stand still.
+        QTest::qWait(300);
+        test::waitUntilStill([this] {
+            QList<QPointF> out;
+            for (QQuickItem* row : drawn("todoRow")) out.append(row->mapToScene(QPointF()));
+            return out;
+        });
         scene->settle(runtime);
     }
     // Virtual time moves on, the springs follow, and Qt's queued work and a frame (which lays

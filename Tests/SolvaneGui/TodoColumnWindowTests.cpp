@@ -7,6 +7,7 @@
 #include "SolvaneGui/CardSceneTest.h"
 #include "Support/Doubles/FakeCalendarStore.h"
 #include "Support/Doubles/FakeUserNotificationCenter.h"
+#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +56,7 @@ struct TodoWindowTest : test::CardSceneTest {
         // The list's own transitions run on Qt's clock, slower in a sanitizer build or a busy
         // machine: wait until its rows stand still.
         QTest::qWait(350);
-        for (int i = 0; i < 60; ++i) {
-            const QList<QPointF> before = rowPositions();
-            QTest::qWait(50);
-            if (rowPositions() == before) break;
-        }
+        test::waitUntilStill([this] { return rowPositions(); });
         scene->settle(runtime);
     }
     QList<QPointF> rowPositions() {

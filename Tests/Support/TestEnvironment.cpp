@@ -80,6 +80,18 @@ void spin(int ms) {
     loop.exec();
 }
 
+void waitUntilStill(const std::function<QList<QPointF>()>& positions, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    QList<QPointF> before = positions();
+    while (timer.elapsed() <= timeoutMs) {
+        spin(50);
+        QList<QPointF> now = positions();
+        if (now == before) return;
+        before = std::move(now);
+    }
+}
+
 void setModificationTime(const QString& path, double unixSeconds) {
     timespec times[2];
     times[0].tv_sec = static_cast<time_t>(unixSeconds);

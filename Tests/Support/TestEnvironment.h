@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointF>
 #include <QString>
 
 #include <functional>
@@ -29,6 +31,11 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 
 // Runs the main thread's event loop for about ms milliseconds (a window's drawing, real timers).
 void spin(int ms);
+
+// Runs the event loop until positions() gives the same list twice 50 ms apart, or timeoutMs
+// passed: for animations on Qt's own clock (a list view's transitions), which a sanitizer build
+// or a busy machine slows down.
+void waitUntilStill(const std::function<QList<QPointF>()>& positions, int timeoutMs = 3000);
 
 // Sets a file's modification time (whole seconds since the Unix epoch): file-system clocks are too
 // coarse for tests that need one write to be strictly later than another.
